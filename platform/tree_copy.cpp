@@ -1,13 +1,13 @@
 // CopyTree: the folders are listed and created first, then the files are
-// copied by the work threads, in runs of files (ordered_work.h). Each file
-// takes two opens, one fstat, the copy in the kernel and two closes (and a
-// change of its mode where the umask would leave it another).
+// copied by the work threads, in runs of files across the folders
+// (folder_runs.h). Each file takes two opens, one fstat, the copy in the
+// kernel and two closes (and a change of its mode where the umask would
+// leave it another).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/folder_runs.h"
 #include "platform/os_path.h"
 #include "platform/ordered_work.h"
 #include "platform/work_store.h"
@@ -169,20 +170,15 @@ bool CopyFolder(const std::string& from, const std::string& to, const struct sta
   for (size_t i = 1; i < plan.folders.size(); ++i)
     if (!MakeFolder(plan.folders[i].to, plan.folders[i].mode)) return false;
 
-  // Runs of files taken from the folders in turn: threads creating files in
-  // one folder wait for each other on the folder's lock.
   constexpr size_t kRun = 64;
-  std::vector<std::pair<const CopyPlan::Folder*, const std::string*>> files;
-  size_t most = 0;
-  for (const CopyPlan::Folder& f : plan.folders) most = std::max(most, f.files.size());
-  for (size_t start = 0; start < most; start += kRun)
-    for (const CopyPlan::Folder& f : plan.folders)
-      for (size_t k = start; k < std::min(f.files.size(), start + kRun); ++k)
-        files.emplace_back(&f, &f.files[k]);
+  std::vector<size_t> sizes;
+  for (const CopyPlan::Folder& f : plan.folders) sizes.push_back(f.files.size());
+  const std::vector<std::pair<size_t, size_t>> files = RunsAcrossFolders(sizes, kRun);
   return ForEachRunInParallel(files.size(), kRun, [&](size_t i) {
     if (stop && stop->load() == 1) return false;
-    const auto& [folder, name] = files[i];
-    return CopyOneFile(folder->from + "/" + *name, folder->to + "/" + *name);
+    const CopyPlan::Folder& folder = plan.folders[files[i].first];
+    const std::string& name = folder.files[files[i].second];
+    return CopyOneFile(folder.from + "/" + name, folder.to + "/" + name);
   });
 }
 

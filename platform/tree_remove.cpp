@@ -1,19 +1,19 @@
 // RemoveTree: the tree is listed first (links are removed, not followed),
-// then its files are deleted by the work threads, in runs of files
-// (ordered_work.h), then the folders, the deepest first.
+// then its files are deleted by the work threads, in runs of files across
+// the folders (folder_runs.h), then the folders, the deepest first.
 // What that leaves, for whatever reason, the plain removal takes, and its
 // result is the answer.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/folder_runs.h"
 #include "platform/os_path.h"
 #include "platform/ordered_work.h"
 #include "platform/work_store.h"
@@ -61,11 +61,13 @@ bool RemoveTree(const std::string& path) {
   if (std::filesystem::is_directory(status)) {
     std::vector<Folder> folders;
     ListFolders(p.string(), folders);
-    std::vector<std::string> files;
-    for (const Folder& f : folders)
-      for (const std::string& name : f.files) files.push_back(f.path + "/" + name);
-    ForEachRunInParallel(files.size(), 64, [&](size_t i) {
-      ::unlink(files[i].c_str());
+    constexpr size_t kRun = 64;
+    std::vector<size_t> sizes;
+    for (const Folder& f : folders) sizes.push_back(f.files.size());
+    const std::vector<std::pair<size_t, size_t>> files = RunsAcrossFolders(sizes, kRun);
+    ForEachRunInParallel(files.size(), kRun, [&](size_t i) {
+      const Folder& f = folders[files[i].first];
+      ::unlink((f.path + "/" + f.files[files[i].second]).c_str());
       return true;
     });
     for (size_t i = folders.size(); i-- > 1;) ::rmdir(folders[i].path.c_str());
