@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,10 +71,10 @@ bool FindEntry(const std::string& path, std::string& name, bool& isDirectory) {
   return true;
 }
 
-// The previous work folder is only moved aside here and deleted once the run
-// has ended: a file system without a journal (ext4) does not reuse the inodes
-// of files deleted in the last minutes, and creating the new work folder's
-// files right after deleting the old one's took many times as long.
+// The previous work folder is only moved aside here and deleted behind the
+// run: a file system without a journal (ext4) does not reuse the inodes of
+// files deleted in the last minutes, and creating the new work folder's files
+// right after deleting the old one's took many times as long.
 void Prepare() {
   SetStatusText(kStatusPreparing);
   SetStatusDetail(kDetailDeletingWork);
@@ -220,9 +221,20 @@ std::vector<std::string> ReadVariableNames() {
   return names;
 }
 
-// Deletes the set-aside work folder however the run ends.
+// Deletes the set-aside work folder: behind the run once it has begun, and
+// what is left when it ends, however it ends.
 struct OldWorkFolderDeletion {
-  ~OldWorkFolderDeletion() { DeleteFolderTree(kOldWorkDir); }
+  std::optional<TreeRemoval> behind;
+  void Begin() { behind.emplace(kOldWorkDir); }
+  void Finish() {
+    if (behind) {
+      behind->Finish();
+      behind.reset();
+    } else {
+      DeleteFolderTree(kOldWorkDir);
+    }
+  }
+  ~OldWorkFolderDeletion() { Finish(); }
 };
 
 // A run after the pipeline's end that is cancelled (Ctrl-C during the
@@ -256,6 +268,7 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   g_runParameters.m_includeLocals = request.includeLocals ? 1 : 0;
   const unsigned lostBefore = LostWriteCount();
   Prepare();
+  deletion.Begin();
 
   std::string sourceName, outputName;
   bool isDirectory = false, outputIsDirectory = false;
@@ -311,7 +324,7 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   }
   // Before the closing question; a large folder takes as long as the copies.
   SetStatusDetail(kDetailDeletingWork);
-  RunWhileViewWaits(view, [] { DeleteFolderTree(kOldWorkDir); });
+  RunWhileViewWaits(view, [&deletion] { deletion.Finish(); });
   if (g_abortRequested.load() == 1) {
     SetStatusText(kStatusAborted);
     SetStatusDetail(kDetailAborted);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace vandrel {
 
@@ -53,6 +54,23 @@ bool SetCurrentDirectory(const std::string& path);
 // true on success. A folder's files are deleted by several threads
 // (tree_remove.cpp).
 bool RemoveTree(const std::string& path);
+// Deletes the files of a tree on threads of its own (none with one work
+// thread) while the caller goes on. Finish stops them and removes
+// what is left with RemoveTree, whose result it returns; the destructor
+// only stops them.
+class TreeRemoval {
+ public:
+  explicit TreeRemoval(const std::string& path);
+  ~TreeRemoval();
+  TreeRemoval(const TreeRemoval&) = delete;
+  TreeRemoval& operator=(const TreeRemoval&) = delete;
+  bool Finish();
+
+ private:
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread removing_;
+};
 // Copies a folder or file to the path `to` (which must not exist as a file);
 // existing files are replaced and links followed. A folder's files are
 // copied by several threads (tree_copy.cpp). When `stop` is given and turns

@@ -1,7 +1,7 @@
 // CopyTree against std::filesystem::copy (recursive, replacing files) on a
 // generated tree: the same paths, contents and permissions, also over an
 // existing copy with longer files, and the cases that must fail; RemoveTree
-// on the same tree.
+// and the removal behind the work on the same tree.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/file_ops.h"
+#include "platform/ordered_work.h"
 #include "platform/os_path.h"
 #include "test_support.h"
 
@@ -152,6 +153,32 @@ TEST_F(TreeCopyTest, RemovesATreeButNotWhatItsLinksName) {
   EXPECT_TRUE(RemoveTree("one.txt"));
   EXPECT_FALSE(fs::exists("one.txt"));
   EXPECT_FALSE(RemoveTree("missing"));
+}
+
+// A removal behind the caller's work takes the whole tree by its Finish,
+// with one work thread (all of it there) or several, links as links; one
+// stopped early by its end leaves a tree that RemoveTree still takes.
+TEST_F(TreeCopyTest, ARemovalBehindTheWorkTakesTheTreeByItsFinish) {
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    SetWorkThreadsForTesting(threads);
+    MakeTree("tree");
+    fs::create_directories("outside");
+    WriteBytes("outside/kept.txt", "kept");
+    fs::create_directory_symlink(fs::absolute("outside"), "tree/HTML/outside");
+    {
+      TreeRemoval removal("tree");
+      EXPECT_TRUE(removal.Finish());
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status("tree")));
+    EXPECT_EQ(ReadBytes("outside/kept.txt"), "kept");
+
+    MakeTree("tree");
+    { TreeRemoval stopped("tree"); }
+    EXPECT_TRUE(RemoveTree("tree"));
+    EXPECT_FALSE(TreeRemoval("missing").Finish());
+  }
+  SetWorkThreadsForTesting(0);
 }
 
 }  // namespace
