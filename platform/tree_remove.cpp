@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -104,19 +105,30 @@ TreeRemoval::TreeRemoval(const std::string& path) : path_(path) {
   // behind it ends 2.3 s after a run with none to delete with 16 threads,
   // 4.4 s with 8 and 5.7 s with 4.
   const unsigned threads = 2 * WorkThreads();
-  removing_ = std::thread([this, os = OsPath(path), threads] {
-    // Each thread takes the next file: threads next to each other in the
-    // order work in different folders.
-    const ListedFiles files(os, 1);
-    std::atomic<size_t> next{0};
-    auto remove = [&] {
-      for (size_t i; !stop_.load() && (i = next++) < files.size();) files.Unlink(i);
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(remove);
-    remove();
-    for (std::thread& t : helpers) t.join();
-  });
+  // What cannot be had here (a thread, memory) is left to Finish.
+  auto work = [this, os = OsPath(path), threads] {
+    try {
+      // Each thread takes the next file: threads next to each other in the
+      // order work in different folders.
+      const ListedFiles files(os, 1);
+      std::atomic<size_t> next{0};
+      auto remove = [&] {
+        for (size_t i; !stop_.load() && (i = next++) < files.size();) files.Unlink(i);
+      };
+      std::vector<std::thread> helpers;
+      try {
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(remove);
+      } catch (const std::system_error&) {
+      }
+      remove();
+      for (std::thread& t : helpers) t.join();
+    } catch (const std::bad_alloc&) {
+    }
+  };
+  try {
+    removing_ = std::thread(work);
+  } catch (const std::system_error&) {
+  }
 }
 
 TreeRemoval::~TreeRemoval() {
