@@ -55,9 +55,9 @@ bool SetCurrentDirectory(const std::string& path);
 // (tree_remove.cpp).
 bool RemoveTree(const std::string& path);
 // Deletes the files of a tree on threads of its own (none with one work
-// thread) while the caller goes on. Finish stops them and removes
-// what is left with RemoveTree, whose result it returns; the destructor
-// only stops them.
+// thread) while the caller goes on. Finish waits for them and removes what
+// is left with RemoveTree, whose result it returns; the destructor stops
+// them after the file each is deleting.
 class TreeRemoval {
  public:
   explicit TreeRemoval(const std::string& path);

@@ -137,8 +137,7 @@ TreeRemoval::~TreeRemoval() {
 }
 
 bool TreeRemoval::Finish() {
-  stop_ = true;
-  if (removing_.joinable()) removing_.join();
+  if (removing_.joinable()) removing_.join();  // more threads than RemoveTree has
   return RemoveTree(path_);
 }
 
