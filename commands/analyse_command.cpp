@@ -268,7 +268,8 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   g_runParameters.m_includeLocals = request.includeLocals ? 1 : 0;
   const unsigned lostBefore = LostWriteCount();
   Prepare();
-  deletion.Begin();
+  // A source inside the set-aside folder is read by the run: it goes after it.
+  if (!IsSameOrBelow(request.sourceFolder, kOldWorkDir)) deletion.Begin();
 
   std::string sourceName, outputName;
   bool isDirectory = false, outputIsDirectory = false;

@@ -182,6 +182,25 @@ TEST_F(AnalyseCommandTest, AnIncompleteRunLeavesNoResult) {
   }
 }
 
+// A source folder inside the last run's work folder, which the run sets
+// aside, is read whole: that folder goes only once the run has read it.
+TEST_F(AnalyseCommandTest, ASourceInsideTheSetAsideWorkFolderIsReadWhole) {
+  for (unsigned threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    SetWorkThreadsForTesting(threads);
+    fs::remove_all("vcwk012345");
+    for (int f = 0; f < 40; ++f)
+      WriteBytes("vcwk012345/src/m" + std::to_string(f) + ".c",
+                 "void f" + std::to_string(f) + "(void)\r\n{\r\n}\r\n");
+    AnalyseResult r = Run("vcwk012345.old/src", "out");
+    ASSERT_EQ(r.outcome, AnalyseOutcome::Completed);
+    const std::string list = ReadBytes(fs::path(ToUtf8(r.resultFolder)) / "FunctionList_Body.txt");
+    for (int f = 0; f < 40; ++f) EXPECT_NE(list.find("f" + std::to_string(f) + "\t"), std::string::npos) << f;
+    EXPECT_FALSE(fs::exists("vcwk012345.old"));
+  }
+  SetWorkThreadsForTesting(0);
+}
+
 TEST_F(AnalyseCommandTest, ACompletedRunIsCopiedIntoAStampedResultFolder) {
   WriteBytes("vcwk012345/stale.txt", "");
   bool oldGoneAtQuestion = false, oldGoneWhileWaiting = false, oldAtWaitBegin = false;
