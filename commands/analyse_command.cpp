@@ -221,11 +221,12 @@ std::vector<std::string> ReadVariableNames() {
   return names;
 }
 
-// Deletes the set-aside work folder: behind the run once it has begun, and
-// what is left when it ends, however it ends.
+// Deletes the set-aside work folder: behind the run once it has read its
+// sources (which may lie in that folder, or link into it), and what is left
+// when it ends, however it ends.
 struct OldWorkFolderDeletion {
   std::optional<TreeRemoval> behind;
-  void Begin() { behind.emplace(kOldWorkDir); }
+  void Begin() { behind.emplace(kOldWorkDir, &g_sourcesRead); }
   void Finish() {
     if (behind) {
       behind->Finish();
@@ -268,8 +269,8 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   g_runParameters.m_includeLocals = request.includeLocals ? 1 : 0;
   const unsigned lostBefore = LostWriteCount();
   Prepare();
-  // A source inside the set-aside folder is read by the run: it goes after it.
-  if (!IsSameOrBelow(request.sourceFolder, kOldWorkDir)) deletion.Begin();
+  g_sourcesRead = 0;
+  deletion.Begin();
 
   std::string sourceName, outputName;
   bool isDirectory = false, outputIsDirectory = false;

@@ -170,6 +170,7 @@ void RunAnalysisPipeline() {
   for (int i = 0; i < 4; ++i) {
     if (!RunFileStep(fileSteps[i])) return AbortPath();
     if (i == 1 && !PrepareAnalysisPasses()) return StopRun();
+    if (i == 1) g_sourcesRead = 1;
   }
 
   const Step recordSteps[] = {

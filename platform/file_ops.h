@@ -55,12 +55,13 @@ bool SetCurrentDirectory(const std::string& path);
 // (tree_remove.cpp).
 bool RemoveTree(const std::string& path);
 // Deletes the files of a tree on threads of its own (none with one work
-// thread) while the caller goes on. Finish waits for them and removes what
-// is left with RemoveTree, whose result it returns; the destructor stops
-// them after the file each is deleting.
+// thread) while the caller goes on, once `begin` (when given) turns 1; the
+// tree is listed before. Finish waits for them and removes what is left with
+// RemoveTree, whose result it returns; the destructor stops them after the
+// file each is deleting.
 class TreeRemoval {
  public:
-  explicit TreeRemoval(const std::string& path);
+  explicit TreeRemoval(const std::string& path, const std::atomic<int>* begin = nullptr);
   ~TreeRemoval();
   TreeRemoval(const TreeRemoval&) = delete;
   TreeRemoval& operator=(const TreeRemoval&) = delete;
@@ -68,7 +69,7 @@ class TreeRemoval {
 
  private:
   std::string path_;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false}, finishing_{false};
   std::thread removing_;
 };
 // Copies a folder or file to the path `to` (which must not exist as a file);

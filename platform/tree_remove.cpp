@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -98,7 +99,7 @@ bool RemoveTree(const std::string& path) {
   return !ec;
 }
 
-TreeRemoval::TreeRemoval(const std::string& path) : path_(path) {
+TreeRemoval::TreeRemoval(const std::string& path, const std::atomic<int>* begin) : path_(path) {
   if (WorkThreads() == 1) return;  // all of it in Finish
   // Twice the work threads: on a disk they wait more than they work. A run
   // of 1,000,000 lines on a disk that deletes the last one's work folder
@@ -106,11 +107,13 @@ TreeRemoval::TreeRemoval(const std::string& path) : path_(path) {
   // 4.4 s with 8 and 5.7 s with 4.
   const unsigned threads = 2 * WorkThreads();
   // What cannot be had here (a thread, memory) is left to Finish.
-  auto work = [this, os = OsPath(path), threads] {
+  auto work = [this, os = OsPath(path), threads, begin] {
     try {
       // Each thread takes the next file: threads next to each other in the
       // order work in different folders.
       const ListedFiles files(os, 1);
+      while (begin && begin->load() != 1 && !finishing_.load() && !stop_.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       std::atomic<size_t> next{0};
       auto remove = [&] {
         for (size_t i; !stop_.load() && (i = next++) < files.size();) files.Unlink(i);
@@ -137,6 +140,7 @@ TreeRemoval::~TreeRemoval() {
 }
 
 bool TreeRemoval::Finish() {
+  finishing_ = true;
   if (removing_.joinable()) removing_.join();  // more threads than RemoveTree has
   return RemoveTree(path_);
 }

@@ -11,6 +11,7 @@ namespace vandrel {
 
 std::atomic<int> g_abortRequested{0};
 std::atomic<int> g_analysisCompleted{0};
+std::atomic<int> g_sourcesRead{0};
 std::atomic<int> g_progressBase{0};
 std::atomic<int> g_progressDone{0};
 std::atomic<int> g_progressTotal{0};

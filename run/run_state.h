@@ -40,6 +40,7 @@ class CarriedString {
 
 extern std::atomic<int> g_abortRequested;     // 1: cancel requested
 extern std::atomic<int> g_analysisCompleted;  // 1: the run reached its end
+extern std::atomic<int> g_sourcesRead;        // 1: the run has read its source tree (step 2 ended)
 extern std::atomic<int> g_progressBase;       // per mille reached by the finished steps
 extern std::atomic<int> g_progressDone;       // items done in the current step
 extern std::atomic<int> g_progressTotal;      // items counted by the header-list walk

@@ -182,21 +182,26 @@ TEST_F(AnalyseCommandTest, AnIncompleteRunLeavesNoResult) {
   }
 }
 
-// A source folder inside the last run's work folder, which the run sets
-// aside, is read whole: that folder goes only once the run has read it.
-TEST_F(AnalyseCommandTest, ASourceInsideTheSetAsideWorkFolderIsReadWhole) {
-  for (unsigned threads : {1u, 8u}) {
-    SCOPED_TRACE(threads);
-    SetWorkThreadsForTesting(threads);
-    fs::remove_all("vcwk012345");
-    for (int f = 0; f < 40; ++f)
-      WriteBytes("vcwk012345/src/m" + std::to_string(f) + ".c",
-                 "void f" + std::to_string(f) + "(void)\r\n{\r\n}\r\n");
-    AnalyseResult r = Run("vcwk012345.old/src", "out");
-    ASSERT_EQ(r.outcome, AnalyseOutcome::Completed);
-    const std::string list = ReadBytes(fs::path(ToUtf8(r.resultFolder)) / "FunctionList_Body.txt");
-    for (int f = 0; f < 40; ++f) EXPECT_NE(list.find("f" + std::to_string(f) + "\t"), std::string::npos) << f;
-    EXPECT_FALSE(fs::exists("vcwk012345.old"));
+// Sources inside the last run's work folder, which the run sets aside, are
+// read whole, whether the source folder lies there or links into it: that
+// folder goes only once the run has read its sources.
+TEST_F(AnalyseCommandTest, SourcesInsideTheSetAsideWorkFolderAreReadWhole) {
+  fs::create_directory_symlink("../vcwk012345.old/lib", "src/lib");
+  for (const char* source : {"vcwk012345.old/lib", "src"}) {
+    for (unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(std::string(source) + " " + std::to_string(threads));
+      SetWorkThreadsForTesting(threads);
+      fs::remove_all("vcwk012345");
+      for (int f = 0; f < 40; ++f)
+        WriteBytes("vcwk012345/lib/m" + std::to_string(f) + ".c",
+                   "void f" + std::to_string(f) + "(void)\r\n{\r\n}\r\n");
+      AnalyseResult r = Run(source, "out");
+      ASSERT_EQ(r.outcome, AnalyseOutcome::Completed);
+      const std::string list = ReadBytes(fs::path(ToUtf8(r.resultFolder)) / "FunctionList_Body.txt");
+      for (int f = 0; f < 40; ++f)
+        EXPECT_NE(list.find("f" + std::to_string(f) + "\t"), std::string::npos) << f;
+      EXPECT_FALSE(fs::exists("vcwk012345.old"));
+    }
   }
   SetWorkThreadsForTesting(0);
 }
