@@ -75,6 +75,11 @@ class Pool {
     left_.wait(lock, [&] { return find()->visitors == 0; });
     batches_.erase(find());
   }
+  void SetBehind(bool (*piece)()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    StartThreads();
+    behind_ = piece;
+  }
   // A batch has new items to claim: one idle thread wakes.
   void Notify() {
     ++generation_;
@@ -132,6 +137,14 @@ class Pool {
       }
       const unsigned long seen = generation_.load();
       bool ran = false;
+      if (bool (*piece)() = behind_.load()) {
+        lock.unlock();
+        while (piece()) {
+          ran = true;
+          if (pendingTasks_.load() > 0) break;
+        }
+        lock.lock();
+      }
       for (size_t i = 0; i < batches_.size() && !ran; ++i) {
         Batch* b = batches_[i].batch;
         ++batches_[i].visitors;
@@ -167,6 +180,7 @@ class Pool {
   std::atomic<unsigned long> generation_{0};
   std::atomic<int> idle_{0};
   std::atomic<int> pendingTasks_{0};
+  std::atomic<bool (*)()> behind_{nullptr};
   bool shutdown_ = false;
 };
 
@@ -466,6 +480,10 @@ bool ForEachRunInParallel(size_t count, size_t run, const std::function<bool(siz
     return true;
   });
 }
+
+void SetBehindWork(bool (*piece)()) { Pool::Get().SetBehind(piece); }
+
+void NotifyBehindWork() { Pool::Get().Notify(); }
 
 void PostTask(std::function<void()> task) {
   if (WorkThreads() == 1) {

@@ -167,8 +167,16 @@ void NoteSharedChange();
 // many small items).
 bool ForEachRunInParallel(size_t count, size_t run, const std::function<bool(size_t)>& work);
 
-// Runs task on a work thread, now or soon; for work behind the loops (file
-// writes). Tasks run in the order given when there is one thread.
+// Runs task on a work thread, now or soon; for work behind the loops.
+// Tasks run in the order given when there is one thread.
 void PostTask(std::function<void()> task);
+
+// Work behind the loops that comes in many small pieces (the writes of the
+// kept work folder): the work threads take it before tasks and items.
+// `piece` runs one piece and returns false when there is none to take now.
+// After adding to it, NotifyBehindWork wakes a thread that sleeps. Null
+// takes it away.
+void SetBehindWork(bool (*piece)());
+void NotifyBehindWork();
 
 }  // namespace vandrel

@@ -21,6 +21,7 @@
 #include <dirent.h>
 
 #include "platform/ordered_work.h"
+#include "platform/spin_lock.h"
 #include "platform/text_file.h"
 
 namespace vandrel::work_store {
@@ -103,7 +104,7 @@ struct Store {
   // while their writes are pending).
   std::deque<const std::string*> queue;
   std::atomic<size_t> queued{0};  // its size
-  unsigned writers = 0;           // writer tasks running
+  std::atomic<unsigned> writers{0};  // threads taking pieces of the queue
   // Changes are numbered in the order made. Under pendingMutex: the first
   // change of each file queued or being written, and the writes lost, by the
   // last change of the lost write.
@@ -220,65 +221,52 @@ Written WritePosted(const std::string& key);
 void Settle(const std::vector<const std::string*>& keys, const std::vector<Written>& writes);
 void RunReadyActions(bool all);
 
-// The files to write wait in a queue that a few writer tasks empty; a task
-// is started only when fewer are running than the work threads allow.
-void WriterTask() {
-  std::vector<const std::string*> keys;
-  std::vector<Written> writes;
-  for (int idle = 0;;) {
-    // A writer stays a little while for files to come, then goes; while
-    // none come it leaves the queue's lock to those who post.
-    if (S().queued.load() == 0 && ++idle <= 100) {
-      std::this_thread::yield();
-      continue;
-    }
-    {
-      std::lock_guard<std::mutex> lock(S().pendingMutex);
-      for (int n = 0; n < 16 && !S().queue.empty(); ++n) {
-        keys.push_back(S().queue.front());
-        S().queue.pop_front();
-      }
-      S().queued = S().queue.size();
-      if (keys.empty() && idle > 100) {
-        --S().writers;
-        return;
-      }
-    }
-    if (keys.empty()) continue;
-    idle = 0;
-    writes.clear();
-    for (const std::string* key : keys) writes.push_back(WritePosted(*key));
-    Settle(keys, writes);
-    keys.clear();
+// The files to write wait in a queue that the work threads take pieces of
+// between items (SetBehindWork), no more threads at once than half the work
+// threads. The queue's lock is taken by trying, never by sleeping on it.
+bool WritePiece() {
+  if (S().queued.load() == 0) return false;
+  if (S().writers.fetch_add(1) >= std::max(1u, WorkThreads() / 2)) {
+    --S().writers;
+    return false;
   }
+  std::vector<const std::string*> keys;
+  {
+    SpinningLock lock(S().pendingMutex);
+    for (int n = 0; n < 16 && !S().queue.empty(); ++n) {
+      keys.push_back(S().queue.front());
+      S().queue.pop_front();
+    }
+    S().queued = S().queue.size();
+  }
+  std::vector<Written> writes;
+  for (const std::string* key : keys) writes.push_back(WritePosted(*key));
+  Settle(keys, writes);
+  --S().writers;
+  return !keys.empty();
 }
 
-// Queues a file's write (under pendingMutex); true when a writer is to be
-// started.
-bool QueueLocked(const std::string* key, uint64_t firstChange) {
+// Queues a file's write (under pendingMutex).
+void QueueLocked(const std::string* key, uint64_t firstChange) {
   ++S().pending;
   S().inflight.insert(firstChange);
   S().queue.push_back(key);
   S().queued = S().queue.size();
-  if (S().writers >= std::max(1u, WorkThreads() / 2)) return false;
-  ++S().writers;
-  return true;
 }
 
 // Queues the write of a kept file (key: the entry's own) unless one is
-// queued; its shard's lock is released first, so that the writer that takes
+// queued; its shard's lock is released first, so that the thread that takes
 // it at once need not wait for it.
 void PostUnlocking(const std::string& key, Entry& e, std::unique_lock<std::mutex>& lock) {
   if (e.queued) return;
   e.queued = true;
   const uint64_t firstChange = e.dirtySeq;
   lock.unlock();
-  bool start;
   {
-    std::lock_guard<std::mutex> pending(S().pendingMutex);
-    start = QueueLocked(&key, firstChange);
+    SpinningLock pending(S().pendingMutex);
+    QueueLocked(&key, firstChange);
   }
-  if (start) PostTask(WriterTask);
+  NotifyBehindWork();
 }
 
 void Done() {
@@ -491,18 +479,21 @@ Written WritePosted(const std::string& key) {
 // Settles a writer's writes with the queue: files changed meanwhile queued
 // again, the writes' changes out of flight, the lost ones noted.
 void Settle(const std::vector<const std::string*>& keys, const std::vector<Written>& writes) {
-  int start = 0;
+  bool again = false;
   {
-    std::lock_guard<std::mutex> pending(S().pendingMutex);
+    SpinningLock pending(S().pendingMutex);
     for (size_t i = 0; i < keys.size(); ++i) {
       const Written& w = writes[i];
-      if (w.again && QueueLocked(keys[i], w.nextChange)) ++start;
+      if (w.again) {
+        QueueLocked(keys[i], w.nextChange);
+        again = true;
+      }
       if (!w.inFlight) continue;
       if (auto f = S().inflight.find(w.firstChange); f != S().inflight.end()) S().inflight.erase(f);
       if (w.lost) S().lost.emplace_back(w.lastChange, w.shown);
     }
   }
-  for (; start > 0; --start) PostTask(WriterTask);
+  if (again) NotifyBehindWork();
   for (size_t i = 0; i < keys.size(); ++i) Done();
   if (S().actionCount.load() > 0) RunReadyActions(false);
 }
@@ -663,6 +654,7 @@ void Begin(const std::string& root) {
   char buf[4096];
   S().cwd = ::getcwd(buf, sizeof buf) ? std::string(buf) + "/" : std::string();
   S().active = true;
+  SetBehindWork(WritePiece);
 }
 
 void End(bool dropWrites) {
@@ -681,6 +673,7 @@ void End(bool dropWrites) {
     S().inflight.clear();
   }
   S().active = false;
+  SetBehindWork(nullptr);
   // The kept files are freed behind the run.
   auto kept = std::make_shared<std::vector<std::unordered_map<std::string, Entry>>>();
   for (Shard& shard : S().shards) {
