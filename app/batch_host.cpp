@@ -150,8 +150,10 @@ void BatchHost::RunProgressBox() {
   if (g_interrupted) g_abortRequested = 1;  // the box's "中止"
 }
 
+// A wait ends within a millisecond of its end: the copies and deletions
+// waited for here often take only a few.
 void BatchHost::WaitUntil(const std::function<bool()>& done) {
-  while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CtrlCAsCancel::CtrlCAsCancel() {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/result_copies.h"
 #include "commands/result_folder.h"
 #include "commands/texts.h"
 #include "pipeline/driver.h"
@@ -37,11 +38,14 @@ const AnalyseView* g_workerView = nullptr;  // whose command started the worker
 
 // The worker shares the work area's lock with its command: a worker whose
 // box was closed early still writes the work folder after the command ends.
-void StartWorker(AnalyseView& view, std::shared_ptr<FileLock> lock) {
+// It also shares the result folder in the making: a run whose command has
+// gone (its box was closed early) leaves what is left of it to its worker.
+void StartWorker(AnalyseView& view, std::shared_ptr<FileLock> lock, std::shared_ptr<StagedResult> staged) {
   g_workerFinished = false;
   g_workerView = &view;
-  g_worker = std::thread([held = std::move(lock)]() mutable {
+  g_worker = std::thread([held = std::move(lock), staged = std::move(staged)]() mutable {
     AnalysisThreadProc();
+    staged.reset();
     held.reset();  // before the end is seen: a waiter may lock at once
     g_workerFinished = true;
   });
@@ -79,6 +83,7 @@ void Prepare() {
   SetStatusText(kStatusPreparing);
   SetStatusDetail(kDetailDeletingWork);
   DeleteFolderTree(kOldWorkDir);  // left by a run that did not end
+  DeleteFolderTree(kStagedResultDir);
   if (!RenameFile(kWorkDir, kOldWorkDir)) DeleteFolderTree(kWorkDir);
   DeleteFile(kAnalyzeLogPath);
   for (const char* sub : {"", "DEF", "DEF/TMP", "fileinfo2", "DEF2", "DEF3"})
@@ -92,42 +97,14 @@ void RunWhileViewWaits(AnalyseView& view, const std::function<void()>& work) {
   RunWhileWaiting(work, [&view](const std::function<bool()>& done) { view.WaitUntil(done); });
 }
 
-struct Copy {
-  bool folder;
-  std::string source;       // below the current directory
-  std::string destination;  // below the result folder ("" for the folder itself)
-  bool createFirst;
-  std::string failure;
-};
-
 // Copies the results of a completed run; true when every copy succeeded.
-// The status detail names each copy as it starts ("コピー中 HTML").
-bool CopyResults(const std::string& res, const std::string& sourceName, AnalyseView& view) {
-  const std::string cur = JoinPath(CurrentDirectory(), "vcwk012345");
-  const std::string fail = ToCp932("コピー失敗");
-  const std::string ramFail = ToCp932("RAM解析結果コピー失敗");
-  const Copy rows[] = {
-      {true, "HTML", "", false, fail},
-      {true, "FunctionList4", "", false, ToCp932("関数解析結果コピー失敗")},
-      {true, "RAM", "", false, ramFail},
-      {true, "DEF", kFolderDefinitions, true, ToCp932("DEFINEコピー失敗")},
-      {true, "DEF/" + sourceName, kFolderExpandedSource, true, ToCp932("展開ソフトコピー失敗")},
-      {false, "index.html", "index.html", false, fail},
-      {false, "tarnibel.html", "tarnibel.html", false, fail},
-      {false, "FILEINFO/FileFuncInfo.txt", "FileFuncInfo.txt", false, fail},
-      {true, "RAM_ALL", "", false, ramFail},
-      {false, "FuncList_ProtType.txt", "FunctionList_ProtType.txt", false,
-       ToCp932("[FunctionList_ProtType.txt]コピー失敗")},
-      {false, "FuncList_Body.txt", "FunctionList_Body.txt", false,
-       ToCp932("[FunctionList_Body.txt]コピー失敗")},
-      {false, "Typedef.txt", "TypeDefine.txt", false, ToCp932("[TypeDefine.txt]コピー失敗")},
-      {false, "ValList.txt", "RamDefine.txt", false, ToCp932("[RamDefine.txt]コピー失敗")},
-      {false, "ValList2.txt", "DetectRamAll.txt", false, ToCp932("[RamAll.txt]コピー失敗")},
-      {false, "HTML/CallTree/call_tree.txt", "CallTree.txt", false,
-       ToCp932("[CallTree.txt]コピー失敗")},
-      {false, "HTML/CallTree/call_tree_ram.txt", "CallTree_RAM_ACCESS.txt", false,
-       ToCp932("[CallTree_RAM_ACCESS.txt]コピー失敗")},
-  };
+// The status detail names each copy as it starts ("コピー中 HTML"). What
+// the run copied behind it (`staged`) is moved into place.
+bool CopyResults(const std::string& res, const std::vector<ResultCopy>& copies, StagedResult& staged,
+                 AnalyseView& view) {
+  const std::string cur = CurrentDirectory();
+  const std::string work = JoinPath(cur, LastComponent(kWorkDir));
+  const bool stagedRun = staged.TakeRun();
   // The copies go on at the same time; the failures are shown afterwards, in
   // the order of the rows.
   struct Job {
@@ -137,29 +114,18 @@ bool CopyResults(const std::string& res, const std::string& sourceName, AnalyseV
   };
   std::vector<Job> jobs;
   size_t frameSet = 0;
-  for (const Copy& c : rows) {
+  for (const ResultCopy& c : copies) {
     std::string dst = c.destination.empty() ? res : JoinPath(res, c.destination);
     if (c.createFirst) MakeDirectory(dst);
-    std::string from = JoinPath(cur, c.source);
+    const std::string from = !c.fromWorkFolder ? JoinPath(cur, c.source) : c.source.empty() ? work : JoinPath(work, c.source);
     if (c.source == "index.html") frameSet = jobs.size();
-    std::string detail = kDetailCopying + (c.destination.empty() ? c.source : c.destination);
-    if (c.folder)
-      jobs.push_back(
-          {[from, dst] { return CopyFolderTo(from, dst, &g_abortRequested) == 1; }, c.failure, detail});
-    else
-      jobs.push_back({[from, dst] { return CopyFile(from, dst); }, c.failure, detail});
-    if (c.source == "HTML/CallTree/call_tree_ram.txt") {
-      // The log, then the whole work folder.
-      jobs.push_back({[res] {
-                        return CopyFile(JoinPath(CurrentDirectory(), "AnalyzeLog.txt"),
-                                        JoinPath(res, "AnalyzeLog.txt"));
-                      },
-                      ToCp932("[AnalyzeLog.txt]コピー失敗"), kDetailCopying + "AnalyzeLog.txt"});
-      std::string workCopy = JoinPath(res, kFolderWorkCopy);
-      MakeDirectory(workCopy);
-      jobs.push_back({[cur, workCopy] { return CopyFolderTo(cur, workCopy, &g_abortRequested) == 1; },
-                      ToCp932("[解析テンポラリ]コピー失敗"), kDetailCopying + kFolderWorkCopy});
-    }
+    const ResultCopy* row = &c;
+    auto plain = c.folder ? std::function<bool()>([from, dst] { return CopyFolderTo(from, dst, &g_abortRequested) == 1; })
+                          : std::function<bool()>([from, dst] { return CopyFile(from, dst); });
+    jobs.push_back({[&staged, stagedRun, row, &res, plain] {
+                      return (stagedRun && staged.Finish(*row, res, &g_abortRequested)) || plain();
+                    },
+                    c.failure, kDetailCopying + (c.destination.empty() ? c.source : c.destination)});
   }
   // The frame set comes last, and only after every other copy succeeded: a
   // result folder with an index.html holds all the rest (a frame set left out
@@ -298,7 +264,9 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   g_progressBase = 0;
   g_progressDone = 0;
   CurrentHost().ForgetEndOfRun();
-  StartWorker(view, lock);
+  const std::vector<ResultCopy> copies = ResultCopies(sourceName);
+  auto staged = std::make_shared<StagedResult>(request.outputFolder, copies);
+  StartWorker(view, lock, staged);
   view.RunProgressBox();
 
   if (g_abortRequested.load() == 1) {
@@ -322,11 +290,14 @@ AnalyseResult Analyse(const AnalyseRequest& request, AnalyseView& view) {
   bool whole = false;
   if (!writesLost) {
     folder = MakeResultFolder(request.outputFolder, FormatLocalTime(kResultStampFormat));
-    whole = CopyResults(folder.path, sourceName, view);
+    whole = CopyResults(folder.path, copies, *staged, view);
   }
   // Before the closing question; a large folder takes as long as the copies.
   SetStatusDetail(kDetailDeletingWork);
-  RunWhileViewWaits(view, [&deletion] { deletion.Finish(); });
+  RunWhileViewWaits(view, [&deletion, &staged] {
+    deletion.Finish();
+    staged.reset();
+  });
   if (g_abortRequested.load() == 1) {
     SetStatusText(kStatusAborted);
     SetStatusDetail(kDetailAborted);

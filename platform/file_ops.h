@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -75,8 +76,12 @@ class TreeRemoval {
 // Copies a folder or file to the path `to` (which must not exist as a file);
 // existing files are replaced and links followed. A folder's files are
 // copied by several threads (tree_copy.cpp). When `stop` is given and turns
-// 1, no further file is begun and the result is false.
+// 1, no further file is begun and the result is false. `have`, when given,
+// names the files of a folder that `to` holds already and that are not
+// copied: it is asked with a file's path below `from` as the OS names it
+// ("HTML/a.html").
 bool CopyTree(const std::string& from, const std::string& to,
-              const std::atomic<int>* stop = nullptr);
+              const std::atomic<int>* stop = nullptr,
+              const std::function<bool(const std::string&)>& have = {});
 
 }  // namespace vandrel

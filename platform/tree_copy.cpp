@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,7 @@ bool CopyOneFile(const std::string& from, const std::string& to) {
 struct CopyPlan {
   struct Folder {
     std::string from, to;
+    std::string below;  // its path below the top folder, with a final "/" ("" for the top)
     mode_t mode;
     std::vector<std::string> files;  // names
   };
@@ -118,14 +120,15 @@ struct CopyPlan {
 
 // Lists `from` and everything below it; links are followed, as a copy of
 // the files they name.
-bool ListTree(const std::string& from, const std::string& to, const struct stat& self, CopyPlan& plan) {
+bool ListTree(const std::string& from, const std::string& to, const std::string& below, const struct stat& self,
+              CopyPlan& plan) {
   for (const auto& [dev, ino] : plan.listing)
     if (dev == self.st_dev && ino == self.st_ino) return false;
   DIR* dir = ::opendir(from.c_str());
   if (!dir) return false;
   plan.listing.emplace_back(self.st_dev, self.st_ino);
   const size_t index = plan.folders.size();
-  plan.folders.push_back({from, to, self.st_mode & 07777, {}});
+  plan.folders.push_back({from, to, below, self.st_mode & 07777, {}});
   std::vector<std::pair<std::string, struct stat>> subfolders;
   bool ok = true;
   while (struct dirent* e = ::readdir(dir)) {
@@ -152,7 +155,7 @@ bool ListTree(const std::string& from, const std::string& to, const struct stat&
   ::closedir(dir);
   for (size_t i = 0; ok && i < subfolders.size(); ++i)
     ok = ListTree(from + "/" + subfolders[i].first, to + "/" + subfolders[i].first,
-                  subfolders[i].second, plan);
+                  below + subfolders[i].first + "/", subfolders[i].second, plan);
   plan.listing.pop_back();
   return ok;
 }
@@ -164,9 +167,9 @@ bool MakeFolder(const std::string& path, mode_t mode) {
 }
 
 bool CopyFolder(const std::string& from, const std::string& to, const struct stat& self,
-                const std::atomic<int>* stop) {
+                const std::atomic<int>* stop, const std::function<bool(const std::string&)>& have) {
   CopyPlan plan;
-  if (!ListTree(from, to, self, plan)) return false;
+  if (!ListTree(from, to, "", self, plan)) return false;
   for (size_t i = 1; i < plan.folders.size(); ++i)
     if (!MakeFolder(plan.folders[i].to, plan.folders[i].mode)) return false;
 
@@ -178,13 +181,15 @@ bool CopyFolder(const std::string& from, const std::string& to, const struct sta
     if (stop && stop->load() == 1) return false;
     const CopyPlan::Folder& folder = plan.folders[files[i].first];
     const std::string& name = folder.files[files[i].second];
+    if (have && have(folder.below + name)) return true;
     return CopyOneFile(folder.from + "/" + name, folder.to + "/" + name);
   });
 }
 
 }  // namespace
 
-bool CopyTree(const std::string& from, const std::string& to, const std::atomic<int>* stop) {
+bool CopyTree(const std::string& from, const std::string& to, const std::atomic<int>* stop,
+              const std::function<bool(const std::string&)>& have) {
   if (ItemContext* item = CurrentItem()) {
     item->RunAtTurn();  // a change of the disk that cannot be held
     return false;
@@ -197,7 +202,7 @@ bool CopyTree(const std::string& from, const std::string& to, const std::atomic<
   if (!S_ISDIR(st.st_mode)) return CopyOneFile(src, dst);
   std::error_code ec;
   std::filesystem::create_directories(dst, ec);
-  return !ec && IsDirectoryPath(to) && CopyFolder(src, dst, st, stop);
+  return !ec && IsDirectoryPath(to) && CopyFolder(src, dst, st, stop, have);
 }
 
 }  // namespace vandrel

@@ -20,6 +20,8 @@
 
 #include <dirent.h>
 
+#include <filesystem>
+
 #include "platform/ordered_work.h"
 #include "platform/spin_lock.h"
 #include "platform/text_file.h"
@@ -80,6 +82,7 @@ struct Entry {
   uint64_t dirtySeq = 0;         // the first of them, in the order of all changes
   uint64_t lastSeq = 0;          // the last change
   bool failed = false;           // a write was lost (reported once)
+  bool mirrored = false;         // made while mirrors were set: its copies follow it
 };
 
 struct Shard {
@@ -116,6 +119,12 @@ struct Store {
   std::deque<std::pair<uint64_t, std::function<void()>>> actions;
   std::atomic<size_t> actionCount{0};
   std::mutex flushMutex;
+  // The copies of the run's files (MirrorNextRun): set at Begin, read by the
+  // writers while the run lasts.
+  std::vector<Mirror> nextMirrors, mirrors;
+  std::atomic<bool> mirrorLost{false};
+  bool mirroredValid = false;
+  std::unordered_set<std::string> mirrored;  // after End: the keys whose copies hold
   // The names that folders held on the disk when the tree first touched them.
   std::mutex namesMutex;
   std::unordered_map<std::string, std::unordered_set<std::string>> diskNames;
@@ -361,7 +370,52 @@ bool OnlyAppends(const std::vector<FileOp>& ops, size_t size) {
   return true;
 }
 
-// Writes what changed of a file since its last write, on a work thread.
+// The OS paths of the copies of a key (or of the folder key and below).
+std::vector<std::string> MirrorPaths(const std::string& key) {
+  std::vector<std::string> paths;
+  for (const Mirror& m : S().mirrors) {
+    if (key == m.from)
+      paths.push_back(m.to);
+    else if (key.size() > m.from.size() && key.compare(0, m.from.size(), m.from) == 0 && key[m.from.size()] == '/')
+      paths.push_back(m.to + key.substr(m.from.size()));
+  }
+  return paths;
+}
+
+// One write of a file: `bytes` one after another from `from`, after an
+// unlink when the file was removed; a file shorter than the disk's is cut.
+// `makeFolders` makes the folders on the way when they are missing.
+bool WriteOut(const std::string& path, bool unlinkFirst, bool remove, size_t from,
+              const std::vector<std::string>& bytes, uint64_t size, uint64_t diskSize, bool makeFolders) {
+  bool ok = true;
+  if (unlinkFirst || remove) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) ok = false;
+  }
+  if (remove) return ok;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT && makeFolders) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) return false;
+  size_t at = from;
+  for (const std::string& chunk : bytes) {
+    for (size_t done = 0; ok && done < chunk.size();) {
+      ssize_t n = ::pwrite(fd, chunk.data() + done, chunk.size() - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<size_t>(n);
+    }
+    at += chunk.size();
+  }
+  if (ok && diskSize > size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// Writes what changed of a file since its last write, on a work thread,
+// and the same to its copies.
 Written WritePosted(const std::string& key) {
   Written w;
   Shard& shard = ShardOf(key);
@@ -398,33 +452,16 @@ Written WritePosted(const std::string& key) {
   const uint64_t size = e.size, diskSize = e.diskSize;
   const std::string shown = e.path;
   const uint64_t firstChange = e.dirtySeq, lastChange = e.lastSeq;
+  const bool mirrored = e.mirrored;
   e.dirtyFrom = kNothingDirty;
   e.dirtyDelete = false;
   e.unwritten = false;
   lock.unlock();
 
-  bool ok = true;
-  if (removeFirst || remove) {
-    if (::unlink(key.c_str()) != 0 && errno != ENOENT) ok = false;
-  }
-  if (!remove) {
-    int fd = ::open(key.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      ok = false;
-    } else {
-      size_t at = from;
-      for (const std::string& chunk : bytes) {
-        for (size_t done = 0; ok && done < chunk.size();) {
-          ssize_t n = ::pwrite(fd, chunk.data() + done, chunk.size() - done, static_cast<off_t>(at + done));
-          if (n < 0 && errno == EINTR) continue;
-          if (n <= 0) ok = false;
-          else done += static_cast<size_t>(n);
-        }
-        at += chunk.size();
-      }
-      if (ok && diskSize > size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) ok = false;
-      if (::close(fd) != 0) ok = false;
-    }
+  const bool ok = WriteOut(key, removeFirst, remove, from, bytes, size, diskSize, false);
+  if (mirrored && !S().mirrorLost.load()) {
+    for (const std::string& copy : MirrorPaths(key))
+      if (!WriteOut(copy, removeFirst, remove, from, bytes, size, diskSize, true)) S().mirrorLost = true;
   }
 
   w.firstChange = firstChange;
@@ -526,6 +563,7 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
   const bool keepsBase = !ops.empty() && ops.front().kind != FileOp::kTruncate && ops.front().kind != FileOp::kDelete;
   if (added) {
     e.id = S().nextId++;
+    e.mirrored = !onDisk && !S().mirrors.empty();
     if (onDisk) {
       e.diskSize = static_cast<uint64_t>(st.st_size);
       if (keepsBase) ReadDisk(key, e.content);
@@ -537,6 +575,7 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
   } else if (e.failed && !e.queued) {
     // A file whose write was lost goes on from what the disk holds.
     e.failed = false;
+    S().mirrorLost = true;
     e.content.clear();
     if (keepsBase) ReadDisk(key, e.content);
     e.contentFrom = 0;
@@ -647,9 +686,15 @@ View LookCommitted(const std::string& key, bool wantBytes) {
 
 void Begin(const std::string& root) {
   End();
+  std::vector<Mirror> mirrors = std::move(S().nextMirrors);
+  S().nextMirrors.clear();
+  S().mirrored.clear();
+  S().mirroredValid = false;
   if (WorkThreads() == 1) return;
   std::string normal;
   if (!Normalise(root, normal)) return;
+  S().mirrors = std::move(mirrors);
+  S().mirrorLost = false;
   S().root = normal;
   char buf[4096];
   S().cwd = ::getcwd(buf, sizeof buf) ? std::string(buf) + "/" : std::string();
@@ -674,10 +719,15 @@ void End(bool dropWrites) {
   }
   S().active = false;
   SetBehindWork(nullptr);
-  // The kept files are freed behind the run.
+  // The kept files are freed behind the run, once it is known which of them
+  // their copies hold.
+  S().mirroredValid = !S().mirrors.empty() && !S().mirrorLost.load() && !dropWrites;
   auto kept = std::make_shared<std::vector<std::unordered_map<std::string, Entry>>>();
   for (Shard& shard : S().shards) {
     std::lock_guard<std::mutex> lock(shard.mutex);
+    if (S().mirroredValid)
+      for (const auto& [key, e] : shard.entries)
+        if (e.mirrored && !e.deleted && !e.failed) S().mirrored.insert(key);
     kept->push_back(std::move(shard.entries));
     shard.entries.clear();
   }
@@ -845,9 +895,20 @@ bool CanCreate(const std::string& key) {
   return false;
 }
 
+// The copies of a folder or file of the tree go with it from the disk.
+void RemoveMirrors(const std::string& key) {
+  std::error_code ec;
+  for (const Mirror& m : S().mirrors) {
+    if (m.from.size() > key.size() && m.from.compare(0, key.size(), key) == 0 && m.from[key.size()] == '/')
+      std::filesystem::remove_all(m.to, ec);  // the copy of a folder below it
+  }
+  for (const std::string& copy : MirrorPaths(key)) std::filesystem::remove_all(copy, ec);
+}
+
 void FolderRemoved(std::string_view osPath) {
   std::optional<std::string> key = KeyOf(osPath);
   if (!key) return;
+  RemoveMirrors(*key);
   std::lock_guard<std::mutex> lock(S().namesMutex);
   S().folders.erase(*key);
   S().diskNames.erase(*key);
@@ -892,6 +953,7 @@ void Forget(std::string_view osPath) {
   std::optional<std::string> prefix = KeyOf(osPath);
   if (!prefix) return;
   Drain();
+  RemoveMirrors(*prefix);
   ++S().epoch;
   {
     std::lock_guard<std::mutex> lock(S().namesMutex);
@@ -912,6 +974,17 @@ void Forget(std::string_view osPath) {
       }
     }
   }
+}
+
+void MirrorNextRun(std::vector<Mirror> mirrors) { S().nextMirrors = std::move(mirrors); }
+
+bool TakeMirroredFiles(std::unordered_set<std::string>& keys) {
+  keys = std::move(S().mirrored);
+  S().mirrored.clear();
+  const bool valid = S().mirroredValid;
+  S().mirroredValid = false;
+  if (!valid) keys.clear();
+  return valid;
 }
 
 }  // namespace vandrel::work_store

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vandrel::work_store {
@@ -99,6 +100,21 @@ void FolderRemoved(std::string_view osPath);
 // The number of changes made to the key inside the current item so far (for
 // a handle that must know whether another handle wrote in between).
 uint64_t ItemChangeCount(const std::string& key);
+
+// Copies of the kept files written behind the run beside the files
+// themselves: a file whose key is `from` or lies below it is written also to
+// `to` (an OS path) followed by the rest of its key, with the same changes in
+// the same order; a folder of the tree removed from the disk takes its copies
+// with it. For the next Begin's run only (none with one work thread).
+struct Mirror {
+  std::string from;  // a key: a folder or a file of the tree
+  std::string to;    // an OS path
+};
+void MirrorNextRun(std::vector<Mirror> mirrors);
+// After End: the keys of the files that their copies hold as they are (every
+// change of the file, since it was made, reached every copy). False, with no
+// keys, when the last run made no copies, lost a write of one or was dropped.
+bool TakeMirroredFiles(std::unordered_set<std::string>& keys);
 
 // Waits until the changes to keys below the folder key (or to every key)
 // are on the disk; inside an item the item must run at its turn instead.

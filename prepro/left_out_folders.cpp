@@ -26,7 +26,8 @@ LeftOutFolder FindLeftOutFolder(const std::string& parent, const std::string& na
   const std::string path = JoinPath(parent, name);
   FileStamp entry;
   if (!GetFileStamp(path, entry)) return LeftOutFolder::None;
-  if (Same(entry, kWorkDir) || Same(entry, kOldWorkDir)) return LeftOutFolder::WorkArea;
+  if (Same(entry, kWorkDir) || Same(entry, kOldWorkDir) || Same(entry, kStagedResultDir))
+    return LeftOutFolder::WorkArea;
   const std::string& output = g_runParameters.m_outputFolder;
   if (!output.empty() && Same(entry, output)) return LeftOutFolder::Output;
   return IsResultFolder(path) ? LeftOutFolder::Result : LeftOutFolder::None;

@@ -1,7 +1,8 @@
 // The folders that the walks of the source tree (header list and
 // preprocessing) do not enter, compared by device and inode:
-//   - the work folder and the folder set aside beside it, which a source
-//     folder at or above the current directory holds;
+//   - the work folder, the folder set aside beside it and the result folder
+//     in the making, which a source folder at or above the current directory
+//     holds;
 //   - the output folder, which holds the results of earlier runs;
 //   - a result folder of any run, wherever it lies: a folder that holds the
 //     three folders "DEFINE", "プリプロ展開ソフト" and "[解析テンポラリ]",

@@ -26,7 +26,7 @@ bool LockWorkArea(FileLock& lock) {
 }
 
 bool IsInWorkArea(const std::string& path) {
-  return IsSameOrBelow(path, kWorkDir) || IsSameOrBelow(path, kOldWorkDir);
+  return IsSameOrBelow(path, kWorkDir) || IsSameOrBelow(path, kOldWorkDir) || IsSameOrBelow(path, kStagedResultDir);
 }
 
 bool WriteCompletionMark() {

@@ -19,8 +19,9 @@ extern const std::string kWorkAreaLockPath;
 // the file); the caller then touches nothing.
 bool LockWorkArea(FileLock& lock);
 
-// True when the path is the work folder or its set-aside folder, or lies
-// inside one of them: a run deletes both.
+// True when the path is the work folder, its set-aside folder or the
+// result folder in the making, or lies inside one of them: a run deletes
+// them.
 bool IsInWorkArea(const std::string& path);
 
 // "./vcwk012345/AnalysisCompleted.txt": written when the pipeline has run to

@@ -14,6 +14,11 @@ extern const std::string g_callTreeDirPath;  // "./vcwk012345/HTML/CallTree"
 // when the run has ended ("./vcwk012345.old").
 extern const std::string kOldWorkDir;
 
+// The result folder of the run in the making, which the run's copies are
+// written into behind it, and moved from into the output folder
+// ("./vcwk012345.result").
+extern const std::string kStagedResultDir;
+
 // kWorkDir + "/" + relative path.
 std::string WorkPath(std::string_view relative);
 

@@ -124,7 +124,7 @@ TEST_F(AnalyseCommandTest, AnIncompleteRunLeavesNoResult) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
   struct Case {
     const char* name;
-    const char* atStatus;  // when the fault is made
+    const char* atStatus;  // the status text or detail when the fault is made
     std::function<void()> fault;
     std::string output;
     std::vector<std::string> boxes;  // the last ones, in order
@@ -141,13 +141,11 @@ TEST_F(AnalyseCommandTest, AnIncompleteRunLeavesNoResult) {
          }
        },
        "out", {"ファイル書込み失敗 解析結果は不完全です"}},
-      {"a copy fails", "関数情報抽出完了",
+      {"a copy fails", "コピー中 tarnibel.html",
        [] {
-         std::error_code ec;
-         while (!fs::is_directory("vcwk012345/Typedef.txt", ec)) {
-           fs::remove("vcwk012345/Typedef.txt", ec);
-           fs::create_directory("vcwk012345/Typedef.txt", ec);
-         }
+         // The copy's place in the result folder is taken by a folder.
+         for (const auto& result : fs::directory_iterator("out"))
+           fs::create_directory(result.path() / "TypeDefine.txt");
        },
        "out", {"コピー失敗", "[TypeDefine.txt]コピー失敗"}},  // the frame set is left out
       {"the output path names a file", "", nullptr, "out.txt",
@@ -158,7 +156,7 @@ TEST_F(AnalyseCommandTest, AnIncompleteRunLeavesNoResult) {
     SCOPED_TRACE(c.name);
     host.boxes.clear();
     view.disabled = view.enabled = 0;
-    host.onStatusText = [&](const std::string& t) {
+    host.onStatusText = host.onStatusDetail = [&](const std::string& t) {
       if (c.fault && t == Sj(c.atStatus)) c.fault();
     };
     AnalyseResult r = Run("src", c.output);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file_ops.h"
@@ -197,6 +199,109 @@ TEST_F(WorkStoreTest, AfterDroppedWritesTheNextRunWaitsForItsOwnWritesOnly) {
   work_store::Drain();
   EXPECT_TRUE(logged);
   EXPECT_EQ(test::ReadBytes("kept/next.txt"), "next\r\n");
+}
+
+// The files below a folder, by their path below it, read.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).string()] = test::ReadBytes(entry.path());
+  return files;
+}
+
+// Copies of the kept tree (the whole of it, a folder of it and one file)
+// written behind the run: whatever the run did to its files (appends from
+// items, a file beyond the memory budget, a rewrite that makes a file
+// shorter, a file deleted, one deleted and made again, a rename within the
+// tree, a folder removed from the disk), each copy holds what its files hold
+// once the run ends, and the keys listed are those of the files there.
+TEST_F(WorkStoreTest, CopiesHoldWhatTheirFilesHold) {
+  work_store::MirrorNextRun({{"kept", "copyA"}, {"kept/sub", "copyB/sub"}, {"kept/one.txt", "copyC.txt"}});
+  work_store::Begin("./kept");
+  work_store::SetMemoryBudgetForTesting(4096);
+  MakeDirectory("./kept/sub");
+  MakeDirectory("./kept/gone");
+  RunInOrder(200, [&](size_t i) {
+    TextFile out("./kept/sub/f" + std::to_string(i % 20), TextFile::Mode::Append);
+    out.Write("item " + std::to_string(i) + "\n");
+    out.Close();
+    return true;
+  });
+  for (int round = 0; round < 10; ++round) {
+    TextFile big("./kept/sub/big", TextFile::Mode::Append);
+    big.Write(std::string(3000, static_cast<char>('a' + round)) + "\n");
+    big.Close();
+    work_store::Drain();
+  }
+  TextFile("./kept/one.txt", TextFile::Mode::Write).Write(std::string(500, 'x') + "\n");
+  work_store::Drain();
+  TextFile("./kept/one.txt", TextFile::Mode::Truncate).Write("short\n");
+  TextFile("./kept/deleted.txt", TextFile::Mode::Write).Write("deleted\n");
+  work_store::Drain();
+  DeleteFile("./kept/deleted.txt");
+  TextFile("./kept/again.txt", TextFile::Mode::Write).Write("first\n");
+  work_store::Drain();
+  DeleteFile("./kept/again.txt");
+  TextFile("./kept/again.txt", TextFile::Mode::Write).Write("second\n");
+  TextFile("./kept/from.txt", TextFile::Mode::Write).Write("moved\n");
+  RenameFile("./kept/from.txt", "./kept/sub/to.txt");
+  TextFile("./kept/gone/x.txt", TextFile::Mode::Write).Write("x\n");
+  RemoveTree("./kept/gone");
+  work_store::End();
+
+  const auto kept = FilesBelow("kept");
+  EXPECT_FALSE(kept.count("deleted.txt") || kept.count("from.txt") || kept.count("gone/x.txt"));
+  EXPECT_EQ(kept.at("again.txt"), "second\r\n");
+  EXPECT_EQ(kept.at("one.txt"), "short\r\n");
+  EXPECT_EQ(kept.at("sub/big").size(), 10 * 3002u);
+  EXPECT_EQ(FilesBelow("copyA"), kept);
+  std::map<std::string, std::string> sub;
+  for (const auto& [path, bytes] : kept)
+    if (path.starts_with("sub/")) sub[path] = bytes;
+  EXPECT_EQ(FilesBelow("copyB"), sub);
+  EXPECT_EQ(test::ReadBytes("copyC.txt"), "short\r\n");
+
+  std::unordered_set<std::string> keys;
+  EXPECT_TRUE(work_store::TakeMirroredFiles(keys));
+  std::unordered_set<std::string> expected;
+  for (const auto& entry : kept) expected.insert("kept/" + entry.first);
+  EXPECT_EQ(keys, expected);
+}
+
+// What the copies cannot be trusted with: a file the disk held before the
+// tree kept it is not listed (its copy was never made); a copy that cannot
+// be written (a folder where it goes is a file) leaves no key listed at all,
+// and is no lost write of the run; and one work thread makes no copies.
+TEST_F(WorkStoreTest, CopiesThatCannotBeTrustedAreNotListed) {
+  std::unordered_set<std::string> keys;
+  test::WriteBytes("kept/before.txt", "before\r\n");
+  work_store::MirrorNextRun({{"kept", "copy"}});
+  work_store::Begin("./kept");
+  TextFile("./kept/before.txt", TextFile::Mode::Append).Write("after\n");
+  TextFile("./kept/new.txt", TextFile::Mode::Write).Write("new\n");
+  work_store::End();
+  EXPECT_TRUE(work_store::TakeMirroredFiles(keys));
+  EXPECT_EQ(keys, std::unordered_set<std::string>{"kept/new.txt"});
+  EXPECT_EQ(test::ReadBytes("kept/before.txt"), "before\r\nafter\r\n");
+
+  test::WriteBytes("blocker", "");
+  work_store::MirrorNextRun({{"kept", "blocker/copy"}});
+  work_store::Begin("./kept");
+  TextFile("./kept/lost.txt", TextFile::Mode::Write).Write("kept\n");
+  work_store::End();
+  EXPECT_FALSE(work_store::TakeMirroredFiles(keys));
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(g_lost.empty());
+  EXPECT_EQ(test::ReadBytes("kept/lost.txt"), "kept\r\n");
+
+  SetWorkThreadsForTesting(1);
+  work_store::MirrorNextRun({{"kept", "single"}});
+  work_store::Begin("./kept");
+  TextFile("./kept/single.txt", TextFile::Mode::Write).Write("one\n");
+  work_store::End();
+  EXPECT_FALSE(work_store::TakeMirroredFiles(keys));
+  EXPECT_FALSE(fs::exists("single"));
 }
 
 }  // namespace
