@@ -345,8 +345,19 @@ void WaitWritten(Shard& shard, std::unique_lock<std::mutex>& lock, const Entry& 
   shard.written.wait(lock, [&] { return !e.writing; });
 }
 
+// An entry held whole in memory keeps what is appended to it as it came
+// (the commit that appends copies nothing); the first use of its bytes joins
+// them (its shard locked).
+void JoinTail(Entry& e) {
+  if (e.contentFrom != 0 || e.tail.empty()) return;
+  e.content.reserve(e.content.size() + TailSize(e));
+  for (const std::string& t : e.tail) e.content += t;
+  e.tail.clear();
+}
+
 // Brings the whole file of an entry into memory (its shard locked).
 void LoadWhole(Shard& shard, std::unique_lock<std::mutex>& lock, const std::string& key, Entry& e) {
+  JoinTail(e);
   if (e.contentFrom == 0) return;
   WaitWritten(shard, lock, e);
   S().resident -= TailSize(e);
@@ -423,6 +434,7 @@ Written WritePosted(const std::string& key) {
   auto it = shard.entries.find(key);
   if (it == shard.entries.end()) return w;
   Entry& e = it->second;
+  JoinTail(e);
   const uint64_t version = e.version;
   const bool remove = e.deleted;
   const bool removeFirst = e.dirtyDelete;
@@ -483,6 +495,7 @@ Written WritePosted(const std::string& key) {
     for (const std::string& chunk : bytes) written += chunk.size();
     // (Nothing leaves when nothing was written: the bytes past contentFrom
     // are a tail only once some are on the disk.)
+    JoinTail(now);
     if (ok && !now.deleted && now.contentFrom == 0 && written > 0 &&
         (S().resident > S().budget || now.content.size() > kLargeFile) && written <= now.content.size() &&
         (now.dirtyFrom == kNothingDirty || now.dirtyFrom >= written)) {
@@ -576,26 +589,28 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
     // A file whose write was lost goes on from what the disk holds.
     e.failed = false;
     S().mirrorLost = true;
+    S().resident -= TailSize(e);
+    e.tail.clear();
     e.content.clear();
     if (keepsBase) ReadDisk(key, e.content);
     e.contentFrom = 0;
     e.size = e.content.size();
     e.dirtyFrom = 0;
     S().resident += e.content.size();
-  } else if (e.contentFrom > 0) {
-    if (OnlyAppends(ops, e.size)) {
-      // Only what is added is kept; the rest stays on the disk.
-      for (FileOp& op : ops) {
-        if (op.bytes.empty()) continue;
-        e.dirtyFrom = std::min<size_t>(e.dirtyFrom, e.size);
-        e.size += op.bytes.size();
-        S().resident += op.bytes.size();
-        e.tail.push_back(std::move(op.bytes));
-      }
-      ++e.version;
-      if (e.dirtyFrom != kNothingDirty) PostUnlocking(it->first, e, lock);
-      return;
+  } else if (!e.deleted && (e.contentFrom > 0 || !e.content.empty()) && OnlyAppends(ops, e.size)) {
+    // What is added is kept as it came, after the bytes in memory or (the
+    // rest) on the disk.
+    for (FileOp& op : ops) {
+      if (op.bytes.empty()) continue;
+      e.dirtyFrom = std::min<size_t>(e.dirtyFrom, e.size);
+      e.size += op.bytes.size();
+      S().resident += op.bytes.size();
+      e.tail.push_back(std::move(op.bytes));
     }
+    ++e.version;
+    if (e.dirtyFrom != kNothingDirty) PostUnlocking(it->first, e, lock);
+    return;
+  } else if (e.contentFrom > 0) {
     if (keepsBase) {
       LoadWhole(shard, lock, key, e);
     } else {
@@ -606,6 +621,7 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
       e.contentFrom = 0;
     }
   }
+  JoinTail(e);
   const size_t before = e.content.size();
   for (FileOp& op : ops) {
     if (op.kind == FileOp::kDelete) {
@@ -660,7 +676,7 @@ View LookCommitted(const std::string& key, bool wantBytes) {
   std::unique_lock<std::mutex> lock(shard.mutex);
   auto it = shard.entries.find(key);
   if (it == shard.entries.end()) return v;
-  const Entry& e = it->second;
+  Entry& e = it->second;
   // A file whose write was lost is what the disk holds of it.
   if (e.failed && !e.queued) return v;
   v.kept = true;
@@ -669,6 +685,7 @@ View LookCommitted(const std::string& key, bool wantBytes) {
   v.id = e.id;
   v.version = e.version;
   if (wantBytes && v.exists) {
+    JoinTail(e);
     if (e.contentFrom == 0) {
       v.bytes = e.content;
     } else {

@@ -120,6 +120,38 @@ TEST_F(WorkStoreTest, AFileBeyondTheBudgetReadsWhole) {
   EXPECT_EQ(test::ReadBytes("kept/big.txt"), "short\r\n");
 }
 
+// Appends are kept as they came; whatever comes next (a read, a write
+// from the start over some of them, a rename, more appends while a write is
+// going) sees them in their place.
+TEST_F(WorkStoreTest, AppendsKeepTheirPlace) {
+  std::string disk = "0123456789\r\n";  // the file's bytes, CR LF as on the disk
+  auto text = [&disk] {
+    std::string t = disk;
+    for (size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
+    return t;
+  };
+  TextFile("./kept/a.txt", TextFile::Mode::Truncate).Write("0123456789\n");
+  for (int i = 0; i < 30; ++i) {
+    TextFile out("./kept/a.txt", TextFile::Mode::Append);
+    out.Write("line " + std::to_string(i) + "\n");
+    out.Close();
+    disk += "line " + std::to_string(i) + "\r\n";
+    if (i % 7 == 0) work_store::Drain();
+    if (i % 10 == 9) {
+      ASSERT_EQ(ReadKept("./kept/a.txt"), text()) << i;
+    }
+  }
+  TextFile("./kept/a.txt", TextFile::Mode::Write).Write("ABCDEFGHIJKLMNO");
+  disk.replace(0, 15, "ABCDEFGHIJKLMNO");
+  TextFile("./kept/a.txt", TextFile::Mode::Append).Write("end\n");
+  disk += "end\r\n";
+  EXPECT_EQ(ReadKept("./kept/a.txt"), text());
+  RenameFile("./kept/a.txt", "./kept/b.txt");
+  EXPECT_EQ(ReadKept("./kept/b.txt"), text());
+  work_store::End();
+  EXPECT_EQ(test::ReadBytes("kept/b.txt"), disk);
+}
+
 // Writes lost behind the run are reported once per file, in the order the
 // files were written, before a log line that came after them.
 TEST_F(WorkStoreTest, LostWritesAreReportedInTheOrderWritten) {
