@@ -108,6 +108,7 @@ struct Store {
   std::deque<const std::string*> queue;
   std::atomic<size_t> queued{0};  // its size
   std::atomic<unsigned> writers{0};  // threads taking pieces of the queue
+  std::atomic<int> draining{0};      // threads waiting for the writes
   // Changes are numbered in the order made. Under pendingMutex: the first
   // change of each file queued or being written, and the writes lost, by the
   // last change of the lost write.
@@ -231,11 +232,11 @@ void Settle(const std::vector<const std::string*>& keys, const std::vector<Writt
 void RunReadyActions(bool all);
 
 // The files to write wait in a queue that the work threads take pieces of
-// between items (SetBehindWork), no more threads at once than half the work
-// threads. The queue's lock is taken by trying, never by sleeping on it.
-bool WritePiece() {
+// between items (SetBehindWork), no more than `cap` threads at once. The
+// queue's lock is taken by trying, never by sleeping on it.
+bool TakeWritePiece(unsigned cap) {
   if (S().queued.load() == 0) return false;
-  if (S().writers.fetch_add(1) >= std::max(1u, WorkThreads() / 2)) {
+  if (S().writers.fetch_add(1) >= cap) {
     --S().writers;
     return false;
   }
@@ -253,6 +254,12 @@ bool WritePiece() {
   Settle(keys, writes);
   --S().writers;
   return !keys.empty();
+}
+
+// Half the work threads write between items; while a thread waits for the
+// writes (Drain), all of them.
+bool WritePiece() {
+  return TakeWritePiece(S().draining.load() > 0 ? WorkThreads() : std::max(1u, WorkThreads() / 2));
 }
 
 // Queues a file's write (under pendingMutex).
@@ -756,10 +763,16 @@ void End(bool dropWrites) {
 }
 
 void Drain() {
+  // The waiting thread writes too.
+  ++S().draining;
+  NotifyBehindWork();
+  while (S().pending.load() > 0 && TakeWritePiece(~0u)) {
+  }
   {
     std::unique_lock<std::mutex> lock(S().pendingMutex);
     S().settled.wait(lock, [] { return S().pending.load() == 0; });
   }
+  --S().draining;
   if (S().actionCount.load() > 0) {
     RunReadyActions(false);
   } else if (!t_runningActions && !CurrentItem()) {
