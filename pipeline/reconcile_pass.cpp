@@ -22,32 +22,10 @@
 namespace vandrel {
 namespace {
 
-// A memo of searches by their key, for records reconciled at once.
-class SearchMemo {
- public:
-  template <class Search>
-  int Get(const std::string& key, Search&& search) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = memo_.find(key);
-      if (it != memo_.end()) return it->second;
-    }
-    const int found = search();
-    std::lock_guard<std::mutex> lock(mutex_);
-    memo_.emplace(key, found);
-    return found;
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, int> memo_;
-};
-
 // The definition file of one source file ("DEF/" base "_DEF_C.dat"), read once.
 struct DefinitionFile {
   bool exists = false;
   LineSearch head;  // the lines up to the first empty line
-  SearchMemo defined;
   // The first line with "(": a function-like macro when its text before the
   // "(" is its name and a TAB, and its parentheses close.
   bool isMacro = false;
@@ -80,11 +58,10 @@ struct DefinitionFile {
   }
 
   // The line holding name + TAB, or -1: the name is a defined value.
-  int DefinedValueLine(const std::string& name) {
+  int DefinedValueLine(const std::string& name) const {
     const std::string pattern = name + "\t";
-    return defined.Get(name, [&] {
-      return head.FirstLine(pattern, [&](std::string_view l) { return MbContains(l, pattern); });
-    });
+    return head.FirstLineBeforeTab(name, pattern,
+                                   [&](std::string_view l) { return MbContains(l, pattern); });
   }
 
   bool IsMacro(const std::string& name) const { return isMacro && macroHead == name + "\t"; }
@@ -129,7 +106,6 @@ void WriteAddedSection(std::string& out, const std::string& tag,
 // once, for the records that are reconciled at once.
 struct ReconcileTables {
   LineSearch prototypes;
-  SearchMemo functionTypes, callPrototypes;
   std::mutex definitionsMutex;
   std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitions;
   bool includeLocals = false;
@@ -154,7 +130,7 @@ struct Reconciler {
   explicit Reconciler(ReconcileTables& t) : tables(t), prototypes(t.prototypes), includeLocals(t.includeLocals) {}
 
   ReconcileTables& tables;
-  LineSearch& prototypes;
+  const LineSearch& prototypes;
   const bool includeLocals;
   const std::vector<std::string>* in = nullptr;
   size_t next = 0;
@@ -172,22 +148,18 @@ struct Reconciler {
   }
 
   // The first prototype line holding name + TAB anywhere.
-  int FunctionTypeLine(const std::string& name) {
+  int FunctionTypeLine(const std::string& name) const {
     const std::string pattern = name + "\t";
-    return tables.functionTypes.Get(name, [&] {
-      return prototypes.FirstLineBeforeTab(name, pattern,
-                                           [&](std::string_view l) { return MbContains(l, pattern); });
-    });
+    return prototypes.FirstLineBeforeTab(name, pattern,
+                                         [&](std::string_view l) { return MbContains(l, pattern); });
   }
 
   // The first prototype line whose text before its first "(" holds TAB name TAB.
-  int CallPrototypeLine(const std::string& name) {
+  int CallPrototypeLine(const std::string& name) const {
     const std::string pattern = "\t" + name + "\t";
-    return tables.callPrototypes.Get(name, [&] {
-      return prototypes.FirstLineBeforeTab(name, pattern, [&](std::string_view l) {
-        size_t paren = MbFind(l, "(");
-        return paren != std::string::npos && MbContains(l.substr(0, paren), pattern);
-      });
+    return prototypes.FirstLineBeforeTab(name, pattern, [&](std::string_view l) {
+      size_t paren = MbFind(l, "(");
+      return paren != std::string::npos && MbContains(l.substr(0, paren), pattern);
     });
   }
 
