@@ -106,8 +106,15 @@ void WriteAddedSection(std::string& out, const std::string& tag,
 // once, for the records that are reconciled at once.
 struct ReconcileTables {
   LineSearch prototypes;
+  // A definition file is read by the first record that needs it; the lock
+  // guards the map only, so that records of other files do not wait for the
+  // reading.
+  struct DefinitionEntry {
+    std::once_flag read;
+    std::unique_ptr<DefinitionFile> file;
+  };
   std::mutex definitionsMutex;
-  std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitions;
+  std::unordered_map<std::string, DefinitionEntry> definitions;  // entries stay where they are
   bool includeLocals = false;
 
   ReconcileTables() {
@@ -117,11 +124,16 @@ struct ReconcileTables {
     includeLocals = g_runParameters.m_includeLocals != 0;
   }
 
-  DefinitionFile& Definitions(const std::string& base) {
-    std::lock_guard<std::mutex> lock(definitionsMutex);
-    std::unique_ptr<DefinitionFile>& d = definitions[base];
-    if (!d) d = std::make_unique<DefinitionFile>(WorkPath("DEF/" + base + "_DEF_C.dat"));
-    return *d;
+  const DefinitionFile& Definitions(const std::string& base) {
+    DefinitionEntry* entry;
+    {
+      std::lock_guard<std::mutex> lock(definitionsMutex);
+      entry = &definitions[base];
+    }
+    std::call_once(entry->read, [&] {
+      entry->file = std::make_unique<DefinitionFile>(WorkPath("DEF/" + base + "_DEF_C.dat"));
+    });
+    return *entry->file;
   }
 };
 
@@ -134,11 +146,15 @@ struct Reconciler {
   const bool includeLocals;
   const std::vector<std::string>* in = nullptr;
   size_t next = 0;
-  std::string base;                        // of the definition file
-  std::vector<std::string> locals;         // "[引数定義]" and "[テンポラリ変数]" lines
-  std::vector<std::string> definedValues;  // definition lines of names read
+  std::string base;                             // of the definition file
+  const DefinitionFile* definitions = nullptr;  // of `base`, once looked up
+  std::vector<std::string> locals;              // "[引数定義]" and "[テンポラリ変数]" lines
+  std::vector<std::string> definedValues;       // definition lines of names read
 
-  DefinitionFile& Definitions() { return tables.Definitions(base); }
+  const DefinitionFile& Definitions() {
+    if (!definitions) definitions = &tables.Definitions(base);
+    return *definitions;
+  }
 
   bool Next(std::string& line) {
     if (next >= in->size()) return false;
@@ -181,6 +197,7 @@ struct Reconciler {
     in = &record;
     next = 0;
     base.clear();
+    definitions = nullptr;
     locals.clear();
     definedValues.clear();
     std::string line;
@@ -191,6 +208,7 @@ struct Reconciler {
           AddLine(out, line);
           size_t dot = MbReverseFind(line, '.');
           base = dot == std::string::npos ? std::string() : line.substr(0, dot);
+          definitions = nullptr;
         }
       } else if (line == kTagFunctionName) {
         FunctionName(out);
@@ -238,7 +256,7 @@ struct Reconciler {
     bool wrote = false;
     std::string e;
     while (Next(e) && !e.empty() && e != "NONE") {
-      DefinitionFile& def = Definitions();
+      const DefinitionFile& def = Definitions();
       if (!def.exists) {
         CurrentHost().MessageBox(kMsgDefFileNotOpen, kCaptionEnd, MessageButtons::OkCancel);
         return false;
@@ -289,7 +307,7 @@ struct Reconciler {
       } else if (int l = CallPrototypeLine(name); l >= 0) {
         e = PrototypeText(prototypes.Line(l));
         withPrototype.push_back(e);
-      } else if (DefinitionFile& def = Definitions(); def.IsMacro(name)) {
+      } else if (const DefinitionFile& def = Definitions(); def.IsMacro(name)) {
         // A missing definition file counts as empty here.
         e = ReplaceAll(e, name, def.replacement);
         macros.push_back(name + "\t\t" + def.replacement);

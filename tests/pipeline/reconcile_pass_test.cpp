@@ -129,6 +129,14 @@ TEST_F(ReconcilePassTest, FunctionLikeMacrosAreReplacedByTheNameAfterTheirParame
        "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nB(1)\n\n"
        "[マクロ関数]\nA\t\ta_impl\n\n",
        0},
+      {"each file name brings its own definition file",
+       "[ファイル名]\nmain.c\n\n[コール関数]\nA(1)\n\n[ファイル名]\nother.c\n\n[コール関数]\nA(1)\n\n",
+       "[ファイル名]\nmain.c\n\n[コール関数]\nA(1)\n\n"
+       "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nA(1)\n\n[マクロ関数]\nNONE\n\n"
+       "[ファイル名]\nother.c\n\n[コール関数]\na_impl(1)\n\n"
+       "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nNONE\n\n"
+       "[マクロ関数]\nA\t\ta_impl\n\n",
+       0},
       {"parentheses that do not close", "[ファイル名]\nopen.c\n\n[コール関数]\nU(1)\n\n",
        "[ファイル名]\nopen.c\n\n[コール関数]\nU(1)\n\n"
        "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nU(1)\n\n[マクロ関数]\nNONE\n\n",
