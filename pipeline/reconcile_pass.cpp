@@ -22,32 +22,10 @@
 namespace vandrel {
 namespace {
 
-// A memo of searches by their key, for records reconciled at once.
-class SearchMemo {
- public:
-  template <class Search>
-  int Get(const std::string& key, Search&& search) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = memo_.find(key);
-      if (it != memo_.end()) return it->second;
-    }
-    const int found = search();
-    std::lock_guard<std::mutex> lock(mutex_);
-    memo_.emplace(key, found);
-    return found;
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<std::string, int> memo_;
-};
-
 // The definition file of one source file ("DEF/" base "_DEF_C.dat"), read once.
 struct DefinitionFile {
   bool exists = false;
   LineSearch head;  // the lines up to the first empty line
-  SearchMemo defined;
   // The first line with "(": a function-like macro when its text before the
   // "(" is its name and a TAB, and its parentheses close.
   bool isMacro = false;
@@ -80,11 +58,10 @@ struct DefinitionFile {
   }
 
   // The line holding name + TAB, or -1: the name is a defined value.
-  int DefinedValueLine(const std::string& name) {
+  int DefinedValueLine(const std::string& name) const {
     const std::string pattern = name + "\t";
-    return defined.Get(name, [&] {
-      return head.FirstLine(pattern, [&](std::string_view l) { return MbContains(l, pattern); });
-    });
+    return head.FirstLineBeforeTab(name, pattern,
+                                   [&](std::string_view l) { return MbContains(l, pattern); });
   }
 
   bool IsMacro(const std::string& name) const { return isMacro && macroHead == name + "\t"; }
@@ -129,9 +106,15 @@ void WriteAddedSection(std::string& out, const std::string& tag,
 // once, for the records that are reconciled at once.
 struct ReconcileTables {
   LineSearch prototypes;
-  SearchMemo functionTypes, callPrototypes;
+  // A definition file is read by the first record that needs it; the lock
+  // guards the map only, so that records of other files do not wait for the
+  // reading.
+  struct DefinitionEntry {
+    std::once_flag read;
+    std::unique_ptr<DefinitionFile> file;
+  };
   std::mutex definitionsMutex;
-  std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitions;
+  std::unordered_map<std::string, DefinitionEntry> definitions;  // entries stay where they are
   bool includeLocals = false;
 
   ReconcileTables() {
@@ -141,11 +124,16 @@ struct ReconcileTables {
     includeLocals = g_runParameters.m_includeLocals != 0;
   }
 
-  DefinitionFile& Definitions(const std::string& base) {
-    std::lock_guard<std::mutex> lock(definitionsMutex);
-    std::unique_ptr<DefinitionFile>& d = definitions[base];
-    if (!d) d = std::make_unique<DefinitionFile>(WorkPath("DEF/" + base + "_DEF_C.dat"));
-    return *d;
+  const DefinitionFile& Definitions(const std::string& base) {
+    DefinitionEntry* entry;
+    {
+      std::lock_guard<std::mutex> lock(definitionsMutex);
+      entry = &definitions[base];
+    }
+    std::call_once(entry->read, [&] {
+      entry->file = std::make_unique<DefinitionFile>(WorkPath("DEF/" + base + "_DEF_C.dat"));
+    });
+    return *entry->file;
   }
 };
 
@@ -154,15 +142,19 @@ struct Reconciler {
   explicit Reconciler(ReconcileTables& t) : tables(t), prototypes(t.prototypes), includeLocals(t.includeLocals) {}
 
   ReconcileTables& tables;
-  LineSearch& prototypes;
+  const LineSearch& prototypes;
   const bool includeLocals;
   const std::vector<std::string>* in = nullptr;
   size_t next = 0;
-  std::string base;                        // of the definition file
-  std::vector<std::string> locals;         // "[引数定義]" and "[テンポラリ変数]" lines
-  std::vector<std::string> definedValues;  // definition lines of names read
+  std::string base;                             // of the definition file
+  const DefinitionFile* definitions = nullptr;  // of `base`, once looked up
+  std::vector<std::string> locals;              // "[引数定義]" and "[テンポラリ変数]" lines
+  std::vector<std::string> definedValues;       // definition lines of names read
 
-  DefinitionFile& Definitions() { return tables.Definitions(base); }
+  const DefinitionFile& Definitions() {
+    if (!definitions) definitions = &tables.Definitions(base);
+    return *definitions;
+  }
 
   bool Next(std::string& line) {
     if (next >= in->size()) return false;
@@ -172,22 +164,18 @@ struct Reconciler {
   }
 
   // The first prototype line holding name + TAB anywhere.
-  int FunctionTypeLine(const std::string& name) {
+  int FunctionTypeLine(const std::string& name) const {
     const std::string pattern = name + "\t";
-    return tables.functionTypes.Get(name, [&] {
-      return prototypes.FirstLineBeforeTab(name, pattern,
-                                           [&](std::string_view l) { return MbContains(l, pattern); });
-    });
+    return prototypes.FirstLineBeforeTab(name, pattern,
+                                         [&](std::string_view l) { return MbContains(l, pattern); });
   }
 
   // The first prototype line whose text before its first "(" holds TAB name TAB.
-  int CallPrototypeLine(const std::string& name) {
+  int CallPrototypeLine(const std::string& name) const {
     const std::string pattern = "\t" + name + "\t";
-    return tables.callPrototypes.Get(name, [&] {
-      return prototypes.FirstLineBeforeTab(name, pattern, [&](std::string_view l) {
-        size_t paren = MbFind(l, "(");
-        return paren != std::string::npos && MbContains(l.substr(0, paren), pattern);
-      });
+    return prototypes.FirstLineBeforeTab(name, pattern, [&](std::string_view l) {
+      size_t paren = MbFind(l, "(");
+      return paren != std::string::npos && MbContains(l.substr(0, paren), pattern);
     });
   }
 
@@ -209,6 +197,7 @@ struct Reconciler {
     in = &record;
     next = 0;
     base.clear();
+    definitions = nullptr;
     locals.clear();
     definedValues.clear();
     std::string line;
@@ -219,6 +208,7 @@ struct Reconciler {
           AddLine(out, line);
           size_t dot = MbReverseFind(line, '.');
           base = dot == std::string::npos ? std::string() : line.substr(0, dot);
+          definitions = nullptr;
         }
       } else if (line == kTagFunctionName) {
         FunctionName(out);
@@ -266,7 +256,7 @@ struct Reconciler {
     bool wrote = false;
     std::string e;
     while (Next(e) && !e.empty() && e != "NONE") {
-      DefinitionFile& def = Definitions();
+      const DefinitionFile& def = Definitions();
       if (!def.exists) {
         CurrentHost().MessageBox(kMsgDefFileNotOpen, kCaptionEnd, MessageButtons::OkCancel);
         return false;
@@ -317,7 +307,7 @@ struct Reconciler {
       } else if (int l = CallPrototypeLine(name); l >= 0) {
         e = PrototypeText(prototypes.Line(l));
         withPrototype.push_back(e);
-      } else if (DefinitionFile& def = Definitions(); def.IsMacro(name)) {
+      } else if (const DefinitionFile& def = Definitions(); def.IsMacro(name)) {
         // A missing definition file counts as empty here.
         e = ReplaceAll(e, name, def.replacement);
         macros.push_back(name + "\t\t" + def.replacement);

@@ -24,6 +24,7 @@ class ReconcilePassTest : public RecordPassTest {
                 "SET\t(\tx\t)\tset_value\t(\tx\t)\t\n"
                 "ZアV\t\t1\t\n"
                 "AV\t\t2\t\n"
+                "XLONG_NAME_VALUE\t\t3\t\n"
                 "\n"
                 "AFTER\t\t1\t\n");
     PutWorkFile("DEF/other_DEF_C.dat", "A\t(\tx\t)\ta_impl\t\nB\t(\tx\t)\tb_impl\t\n");
@@ -83,6 +84,9 @@ TEST_F(ReconcilePassTest, LocalsDefinedValuesAndNoneInReadAndWrittenLists) {
        "[参照変数]\nNONE\n\n[定義値]\nMAXV\t\t10\t\n\n", 0},
       {"a defined value inside a double-byte character does not count", "[参照変数]\nAV\n\n",
        "[参照変数]\nNONE\n\n[定義値]\nAV\t\t2\t\n\n", 0},
+      {"a name is found at the end of a longer one, not beyond its start",
+       "[参照変数]\nNAME_VALUE\nYLONG_NAME_VALUE\n\n",
+       "[参照変数]\nYLONG_NAME_VALUE\n\n[定義値]\nXLONG_NAME_VALUE\t\t3\t\n\n", 0},
       {"NONE sections keep the empty lines that follow them",
        "[参照変数]\nNONE\n\n\n[書込み変数]\nNONE\n\n",
        "[参照変数]\nNONE\n\n[定義値]\nNONE\n\n\n\n[書込み変数]\nNONE\n\n\n", 0},
@@ -123,6 +127,14 @@ TEST_F(ReconcilePassTest, FunctionLikeMacrosAreReplacedByTheNameAfterTheirParame
        "[ファイル名]\nother.c\n\n[コール関数]\nA(1)\nB(1)\n\n",
        "[ファイル名]\nother.c\n\n[コール関数]\na_impl(1)\nB(1)\n\n"
        "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nB(1)\n\n"
+       "[マクロ関数]\nA\t\ta_impl\n\n",
+       0},
+      {"each file name brings its own definition file",
+       "[ファイル名]\nmain.c\n\n[コール関数]\nA(1)\n\n[ファイル名]\nother.c\n\n[コール関数]\nA(1)\n\n",
+       "[ファイル名]\nmain.c\n\n[コール関数]\nA(1)\n\n"
+       "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nA(1)\n\n[マクロ関数]\nNONE\n\n"
+       "[ファイル名]\nother.c\n\n[コール関数]\na_impl(1)\n\n"
+       "[コール関数（定義あり）]\nNONE\n\n[コール関数（定義なし）]\nNONE\n\n"
        "[マクロ関数]\nA\t\ta_impl\n\n",
        0},
       {"parentheses that do not close", "[ファイル名]\nopen.c\n\n[コール関数]\nU(1)\n\n",
