@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_ops.h"
 #include "platform/ordered_work.h"
@@ -17,11 +18,20 @@ namespace {
 
 constexpr size_t kFlushSize = 1 << 16;
 
+// CR LF -> LF; a CR before anything else stays. The text between CRs moves
+// in one piece.
 void FoldCrLf(std::string& s) {
-  size_t w = 0;
-  for (size_t r = 0; r < s.size(); ++r) {
-    if (s[r] == '\r' && r + 1 < s.size() && s[r + 1] == '\n') continue;
-    s[w++] = s[r];
+  char* const data = s.data();
+  const size_t n = s.size();
+  size_t r = 0, w = 0;
+  for (;;) {
+    const void* hit = std::memchr(data + r, '\r', n - r);
+    const size_t cr = hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : n;
+    if (w != r) std::memmove(data + w, data + r, cr - r);
+    w += cr - r;
+    if (cr == n) break;
+    if (cr + 1 == n || data[cr + 1] != '\n') data[w++] = '\r';
+    r = cr + 1;
   }
   s.resize(w);
 }

@@ -37,6 +37,27 @@ TEST_F(TextFileTest, ALoneCarriageReturnIsKept) {
   EXPECT_FALSE(in.ReadLine(line));
 }
 
+// Only CR LF becomes LF, wherever it stands.
+TEST_F(TextFileTest, ReadingFoldsCrLfOnly) {
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"", ""},
+      {"\r\n", "\n"},
+      {"\r", "\r"},
+      {"\r\r\n\n", "\r\n\n"},
+      {"a\r\nb\rc\n\r", "a\nb\rc\n\r"},
+      {"\r\n\r\nend", "\n\nend"},
+      {std::string(100, 'x') + "\r\n" + std::string(3, '\r'), std::string(100, 'x') + "\n\r\r\r"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("a.txt", c.bytes);
+    std::string text;
+    ASSERT_TRUE(ReadTextFile("a.txt", text));
+    EXPECT_EQ(text, c.text) << c.bytes;
+  }
+}
+
 TEST_F(TextFileTest, WriteModeCoversAnOldFileFromItsStart) {
   WriteBytes("a.txt", "0123456789");
   TextFile out("a.txt", TextFile::Mode::Write);
