@@ -25,6 +25,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -150,8 +151,16 @@ class CallTreeBudget {
   std::atomic<long> linesAhead_{0};
   CallTreeBudget* shared_ = nullptr;  // of a budget drawn ahead: the run's
   bool stopped_ = false;
-  // Shallowest depth of each expansion so far, in this root's tree and in the run.
-  std::unordered_map<std::string, int> expandedAt_, runExpandedAt_;
+  // Shallowest depth of each expansion so far, in the tree of the root
+  // numbered `rootNumber` and in the run; kNotExpanded where there was none.
+  struct Expansions {
+    int root, run;
+    unsigned rootNumber;
+  };
+  static constexpr int kNotExpanded = std::numeric_limits<int>::max();
+  Expansions& ExpansionsOf(const std::string& name);
+  std::unordered_map<std::string, Expansions> expandedAt_;
+  unsigned rootNumber_ = 0;  // of the root being drawn
   ShallowestDepths rootDepths_;  // below this root, found when needed
   ShallowestDepths runDepths_;   // below the run's roots, found when needed
   std::vector<std::string> rootsToReach_;  // roots not yet in runDepths_
@@ -174,13 +183,8 @@ class TreeFunctionList {
   void Merge(const TreeFunctionList& later);
 
  private:
-  struct Seen {
-    std::string name;
-    bool marker;  // an "*IndentOver" line
-  };
   std::vector<Function> functions_;
   std::unordered_set<std::string> listed_;
-  std::unordered_map<std::string, Seen> byLine_;  // by the line after its depth
 };
 
 // Line forms shared by the call-tree writers.
