@@ -248,7 +248,7 @@ CallTreeBudget::CallTreeBudget(const CallTreeBudget& o) : CallTreeBudget(o.limit
 }
 
 CallTreeBudget::~CallTreeBudget() {
-  if (shared_) shared_->linesAhead_ -= rootLines_;
+  if (shared_) shared_->linesAhead_ -= linesTaken_;
 }
 
 // Read by the work threads too, hence the run's atomic copies.
@@ -278,11 +278,22 @@ void CallTreeBudget::BeginRoot(const std::string& root) {
   compact_ = runCompact_;
 }
 
+void CallTreeBudget::EndRoot() {
+  if (!shared_) return;
+  shared_->linesAhead_ -= linesTaken_ - rootLines_;
+  linesTaken_ = rootLines_;
+}
+
 void CallTreeBudget::CountLine() {
   ++rootLines_;
   ++runLines_;
   if (shared_) {
-    if (shared_->runLinesSeen_.load() + ++shared_->linesAhead_ >= shared_->limits_.linesPerRun) stopped_ = true;
+    if (rootLines_ > linesTaken_) {
+      const long block = shared_->limits_.linesPerRun / 4096 + 1;
+      linesTaken_ += block;
+      if (shared_->runLinesSeen_.load() + (shared_->linesAhead_ += block) >= shared_->limits_.linesPerRun)
+        stopped_ = true;
+    }
   } else {
     runLinesSeen_.store(runLines_, std::memory_order_relaxed);
   }
@@ -400,6 +411,7 @@ void WriteCallTree(std::string name, RootTree& tree) {
   g_callTreeTrace2 = TreeDrawer::kTraceStart;
   TreeDrawer::Node* root = nullptr;
   TreeDrawer(tree).Draw(name, root, g_callTreeDepth);
+  tree.budget.EndRoot();
   tree.text.Close();
   tree.ram.Close();
   tree.page.Close();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -322,6 +323,33 @@ TEST_F(CallTreeWriterTest, TheRunsBudgetIsWatchedInATreeThatIsAlreadyCompact) {
   // second's tree is then compact from its start: f0 alone below it.
   std::vector<std::string> lines = Lines(Text());
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"--second", "\t|--f0"}));
+}
+
+// Roots drawn ahead hold the lines they drew until their commit, and a root
+// stops where its lines and theirs would spend the run's share.
+TEST_F(CallTreeWriterTest, RootsDrawnAheadStopWhereTheirLinesTogetherWouldSpendTheRunsShare) {
+  CallRecordCache records("./vcwk012345/FunctionList4");
+  CallTreeBudget run({1000000, 40960}, records);
+  std::vector<std::unique_ptr<CallTreeBudget>> waiting;  // drawn, not yet committed
+  for (int i = 0; i < 4000; ++i) {
+    waiting.push_back(std::make_unique<CallTreeBudget>(run.AheadOfRun()));
+    waiting.back()->BeginRoot("r" + std::to_string(i));
+    waiting.back()->CountLine();
+    waiting.back()->EndRoot();
+    ASSERT_FALSE(waiting.back()->Stopped()) << i;
+  }
+  auto stops = [&](long lines) {
+    CallTreeBudget ahead = run.AheadOfRun();
+    ahead.BeginRoot("long");
+    for (long n = 0; n < lines && !ahead.Stopped(); ++n) ahead.CountLine();
+    ahead.EndRoot();
+    return ahead.Stopped();
+  };
+  EXPECT_FALSE(stops(36000));
+  EXPECT_TRUE(stops(37000));
+  EXPECT_FALSE(stops(36000));
+  waiting.clear();  // committed
+  EXPECT_FALSE(stops(40000));
 }
 
 // The indents of a line at any depth, past the deepest line of a tree too.
