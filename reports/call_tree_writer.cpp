@@ -119,9 +119,8 @@ struct TreeDrawer {
   static inline const std::string kTraceStart = "start";
 
   Node& NodeOf(const std::string& name) {
-    auto [it, first] = nodes.try_emplace(name);
-    Node& node = it->second;
-    if (!first) return node;
+    if (auto it = nodes.find(name); it != nodes.end()) return it->second;
+    Node node;
     const CallRecord* rec = node.rec = run.run.records.Find(name);
     node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
     node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
@@ -131,7 +130,7 @@ struct TreeDrawer {
       for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
       for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
     }
-    return node;
+    return nodes.emplace(name, std::move(node)).first->second;
   }
 
   void Marker() {
