@@ -65,60 +65,124 @@ void WriteLine(TextFile& f, const std::string& text) {
   if (f.IsOpen()) f.Write(text);
 }
 
-struct TreeDrawer {
-  RootTree& run;
+// Appends `count` times a piece of `pieceSize` bytes; `copies` holds the
+// piece a number of times over.
+void AppendCopies(std::string& out, const std::string& copies, size_t pieceSize, int count) {
+  size_t n = pieceSize * static_cast<size_t>(std::max(count, 0));
+  for (; n > copies.size(); n -= copies.size()) out += copies;
+  out.append(copies, 0, n);
+}
 
-  void Marker() {
-    WriteLine(run.text, kTreeIndentOver + "\n");
-    WriteLine(run.ram, kTreeIndentOver + "\n");
-    run.budget.CountLine();
+// The indents of the deepest lines; a line takes their start.
+const std::string& TextIndents() {
+  static const std::string indents = [] {
+    std::string s;
+    for (int i = 0; i <= kMaxCallTreeDepth; ++i) s += "\t|";
+    return s;
+  }();
+  return indents;
+}
+
+const std::string& PageIndents() {
+  static const std::string indents = [] {
+    std::string s;
+    for (int i = 0; i <= kMaxCallTreeDepth + 1; ++i) s += kTreeIndentGroup;
+    return s;
+  }();
+  return indents;
+}
+
+void AppendTextIndent(std::string& out, int depth) { AppendCopies(out, TextIndents(), 2, depth); }
+
+void AppendPageIndent(std::string& out, int depth) {
+  AppendCopies(out, PageIndents(), kTreeIndentGroup.size(), depth + 1);
+}
+
+struct TreeDrawer {
+  explicit TreeDrawer(RootTree& tree) : run(tree) {}
+  RootTree& run;
+  // A function as this tree draws it, worked out at its first line: its
+  // lines past their indents (the same at every depth) and its callees.
+  struct Node {
+    const CallRecord* rec = nullptr;      // none: its lines say "[non]"
+    std::string text;                     // "--" N ["[non]"] "\n"
+    std::string page;                     // "--</font>" and the rest of its page line
+    std::vector<std::string> variables;   // its variable lines of call_tree_ram.txt
+    std::vector<Node*> callees;           // each found at its first line below this one
+    bool noted = false;                   // its text line went to the function list
+  };
+  std::unordered_map<std::string, Node> nodes;
+  std::string line;  // the line being written (its buffer serves every line)
+  // What g_callTreeTrace1 stands for as the drawing goes ("start" or the
+  // call being drawn), set into it where the log takes it.
+  const std::string* trace = &kTraceStart;
+  static inline const std::string kTraceStart = "start";
+
+  Node& NodeOf(const std::string& name) {
+    if (auto it = nodes.find(name); it != nodes.end()) return it->second;
+    Node node;
+    const CallRecord* rec = node.rec = run.run.records.Find(name);
+    node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
+    node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
+                          "</A><BR>\n"
+                    : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
+    if (rec) {
+      for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
+      for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
+    }
+    return nodes.emplace(name, std::move(node)).first->second;
   }
 
-  void NoRecord(int depth, const std::string& name) {
-    std::string line = CallTreeTextLine(depth, name, false);
-    if (run.text.IsOpen()) run.textFunctions.Note(line, depth);
+  void Marker() {
+    line = kTreeIndentOver + "\n";
     WriteLine(run.text, line);
     WriteLine(run.ram, line);
     run.budget.CountLine();
-    WriteLine(run.page, "<font size='2'>" + CallTreeIndent(depth) + "--</font><font size='2'>" +
-                            EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n");
   }
 
-  void Draw(const std::string& name) {
-    if (run.budget.Stopped()) return;
-    const int depth = g_callTreeDepth;
-    try {
-      g_callTreeTrace1 = "start";
-      g_callTreeTrace2 = "start";
-      const CallRecord* rec = run.run.records.Find(name);
-      if (!rec) return NoRecord(depth, name);
-      if (!rec->readable || !run.text.IsOpen() || !run.ram.IsOpen()) return;
-      std::string line = CallTreeTextLine(depth, name, true);
+  void NodeLines(Node& node, int depth) {
+    line.clear();
+    AppendTextIndent(line, depth);
+    line += node.text;
+    // Noted again, at any depth, the line would add nothing.
+    if (run.text.IsOpen() && !node.noted) {
       run.textFunctions.Note(line, depth);
-      run.text.Write(line);
-      run.ram.Write(line);
-      run.budget.CountLine();
-      WriteLine(run.page, "<font size='2'>" + CallTreeIndent(depth) + "--</font><A href= ..\\" +
-                              SourcePageName(name) + " target='view'>" + EscapeHtml(name) + "</A><BR>\n");
-      if (!run.budget.Expand(name, depth)) return;
+      node.noted = true;
+    }
+    WriteLine(run.text, line);
+    WriteLine(run.ram, line);
+    run.budget.CountLine();
+    if (!run.page.IsOpen()) return;
+    line = "<font size='2'>";
+    AppendPageIndent(line, depth);
+    line += node.page;
+    run.page.Write(line);
+  }
+
+  // `known` is the caller's note of the node of `name`, filled here.
+  void Draw(const std::string& name, Node*& known, int depth) {
+    if (run.budget.Stopped()) return;
+    try {
+      trace = &kTraceStart;
+      if (!known) known = &NodeOf(name);
+      Node& node = *known;
+      const CallRecord* rec = node.rec;
+      if (rec && (!rec->readable || !run.text.IsOpen() || !run.ram.IsOpen())) return;
+      NodeLines(node, depth);
+      if (!rec || !run.budget.Expand(name, depth)) return;
       // The variable lines count against the budget as well.
-      for (const std::string& v : rec->reads) {
-        run.ram.Write(g_tabRunString + "R\t" + v + "\n");
+      for (const std::string& v : node.variables) {
+        run.ram.Write(v);
         run.budget.CountLine();
       }
-      for (const std::string& v : rec->writes) {
-        run.ram.Write(g_tabRunString + "W\t" + v + "\n");
-        run.budget.CountLine();
-      }
+      node.callees.resize(rec->callees.size());
       for (size_t i = 0; i < rec->callees.size(); ++i) {
-        g_callTreeTrace1 = rec->calls[i];
+        trace = &rec->calls[i];
         if (depth + 1 > kMaxCallTreeDepth) return Marker();
-        g_callTreeDepth = depth + 1;
-        Draw(rec->callees[i]);
-        g_callTreeDepth = depth;
+        Draw(rec->callees[i], node.callees[i], depth + 1);
       }
     } catch (...) {
-      g_callTreeDepth = depth;
+      g_callTreeTrace1 = *trace;
       AppendAnalyzeLogEntry(LogKind{kTreeExceptionText}, g_currentSourceFile, g_lineCounter, g_callTreeTrace1,
                             kTreeExceptionText);
     }
@@ -183,7 +247,7 @@ CallTreeBudget::CallTreeBudget(const CallTreeBudget& o) : CallTreeBudget(o.limit
 }
 
 CallTreeBudget::~CallTreeBudget() {
-  if (shared_) shared_->linesAhead_ -= rootLines_;
+  if (shared_) shared_->linesAhead_ -= linesTaken_;
 }
 
 // Read by the work threads too, hence the run's atomic copies.
@@ -197,26 +261,38 @@ void CallTreeBudget::Adopt(const CallTreeBudget& ahead) {
   runLines_ += ahead.rootLines_;
   runLinesSeen_ = runLines_;
   rootsToReach_.push_back(ahead.root_);
-  for (const auto& [name, depth] : ahead.expandedAt_) {
-    auto [mark, first] = runExpandedAt_.try_emplace(name, depth);
-    if (!first) mark->second = std::min(mark->second, depth);
+  for (const auto& [name, at] : ahead.expandedAt_) {
+    if (at.rootNumber != ahead.rootNumber_) continue;
+    Expansions& mark = ExpansionsOf(name);
+    mark.run = std::min(mark.run, at.root);
   }
 }
 
 void CallTreeBudget::BeginRoot(const std::string& root) {
   root_ = root;
   rootLines_ = 0;
-  expandedAt_.clear();
+  ++rootNumber_;
   rootDepths_.Clear();
   rootsToReach_.push_back(root);
   compact_ = runCompact_;
+}
+
+void CallTreeBudget::EndRoot() {
+  if (!shared_) return;
+  shared_->linesAhead_ -= linesTaken_ - rootLines_;
+  linesTaken_ = rootLines_;
 }
 
 void CallTreeBudget::CountLine() {
   ++rootLines_;
   ++runLines_;
   if (shared_) {
-    if (shared_->runLinesSeen_.load() + ++shared_->linesAhead_ >= shared_->limits_.linesPerRun) stopped_ = true;
+    if (rootLines_ > linesTaken_) {
+      const long block = shared_->limits_.linesPerRun / 4096 + 1;
+      linesTaken_ += block;
+      if (shared_->runLinesSeen_.load() + (shared_->linesAhead_ += block) >= shared_->limits_.linesPerRun)
+        stopped_ = true;
+    }
   } else {
     runLinesSeen_.store(runLines_, std::memory_order_relaxed);
   }
@@ -232,14 +308,18 @@ void CallTreeBudget::CountLine() {
 }
 
 bool CallTreeBudget::Expand(const std::string& name, int depth) {
-  const auto& expanded = runCompact_ ? runExpandedAt_ : expandedAt_;
-  auto it = expanded.find(name);
-  if (compact_ && it != expanded.end() && (it->second <= depth || Shallowest(name) != depth)) return false;
-  for (auto* at : {&expandedAt_, &runExpandedAt_}) {
-    auto [mark, first] = at->try_emplace(name, depth);
-    if (!first) mark->second = std::min(mark->second, depth);
-  }
+  Expansions& at = ExpansionsOf(name);
+  const int before = runCompact_ ? at.run : at.root;
+  if (compact_ && before != kNotExpanded && (before <= depth || Shallowest(name) != depth)) return false;
+  at.root = std::min(at.root, depth);
+  at.run = std::min(at.run, depth);
   return true;
+}
+
+CallTreeBudget::Expansions& CallTreeBudget::ExpansionsOf(const std::string& name) {
+  Expansions& at = expandedAt_.try_emplace(name, Expansions{kNotExpanded, kNotExpanded, rootNumber_}).first->second;
+  if (at.rootNumber != rootNumber_) at = {kNotExpanded, at.run, rootNumber_};  // from an earlier root's tree
+  return at;
 }
 
 int CallTreeBudget::Shallowest(const std::string& name) {
@@ -290,25 +370,23 @@ void TreeFunctionList::Merge(const TreeFunctionList& later) {
 }
 
 void TreeFunctionList::Note(const std::string& line, int depth) {
-  // Past its "\t|" groups, which the name loses anyway, a line reads the same
-  // at every depth, so each form is worked out once.
-  const std::string rest = line.substr(2 * static_cast<size_t>(depth));
-  auto it = byLine_.find(rest);
-  if (it == byLine_.end()) {
-    std::string body = rest;
-    if (!body.empty() && body.back() == '\n') body.pop_back();
-    std::string name = MbRemoveAll(MbRemoveAll(body, "\t"), "|");
-    name = MbRemoveAll(MbRemoveAll(name, kTreeNoRecord), "--");
-    it = byLine_.emplace(rest, Seen{name, MbContains(body, kTreeIndentOver)}).first;
-  }
-  const Seen& seen = it->second;
-  if (seen.marker || !listed_.insert(seen.name).second) return;
-  functions_.push_back({seen.name, depth == 0 && !MbContains(rest, "\t|")});
+  // Past its "\t|" groups the line gives the name.
+  const std::string_view rest = std::string_view(line).substr(2 * static_cast<size_t>(depth));
+  std::string_view body = rest;
+  if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+  if (MbContains(body, kTreeIndentOver)) return;
+  // A piece found nowhere in the bytes leaves the name as it is.
+  auto removeAll = [](std::string s, std::string_view piece) {
+    return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
+  };
+  std::string name = removeAll(removeAll(removeAll(removeAll(std::string(body), "\t"), "|"), kTreeNoRecord), "--");
+  if (!listed_.insert(name).second) return;
+  functions_.push_back({std::move(name), depth == 0 && !MbContains(rest, "\t|")});
 }
 
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord) {
   std::string line;
-  for (int i = 0; i < depth; ++i) line += "\t|";
+  AppendTextIndent(line, depth);
   line += "--" + name;
   if (!hasRecord) line += kTreeNoRecord;
   return line + "\n";
@@ -316,7 +394,7 @@ std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord)
 
 std::string CallTreeIndent(int depth) {
   std::string p;
-  for (int i = 0; i <= depth; ++i) p += kTreeIndentGroup;
+  AppendPageIndent(p, depth);
   return p;
 }
 
@@ -328,7 +406,11 @@ void WriteCallTree(std::string name, RootTree& tree) {
   if (tree.text.Open(JoinPath(dir, "call_tree.txt"), TextFile::Mode::Append) &&
       !tree.ram.Open(JoinPath(dir, "call_tree_ram.txt"), TextFile::Mode::Append))
     tree.text.Close();
-  TreeDrawer{tree}.Draw(name);
+  g_callTreeTrace1 = TreeDrawer::kTraceStart;
+  g_callTreeTrace2 = TreeDrawer::kTraceStart;
+  TreeDrawer::Node* root = nullptr;
+  TreeDrawer(tree).Draw(name, root, g_callTreeDepth);
+  tree.budget.EndRoot();
   tree.text.Close();
   tree.ram.Close();
   tree.page.Close();

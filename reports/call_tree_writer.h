@@ -25,6 +25,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -113,7 +114,10 @@ class CallTreeBudget {
   // was (else the root is drawn again, in order); Adopt takes the root in.
   // The roots drawn ahead together stop (Stopped) once their lines and the
   // run's would spend its share: such roots are drawn in order anyway, and
-  // so what is drawn ahead stays within the run's share.
+  // so what is drawn ahead stays within the run's share. They take their
+  // lines from the share in blocks (a 4096th of it), so that the roots drawn
+  // at once seldom meet on its count, and give back at EndRoot what they
+  // took and did not draw.
   CallTreeBudget AheadOfRun();
   CallTreeBudget(const CallTreeBudget& other);
   ~CallTreeBudget();
@@ -124,6 +128,7 @@ class CallTreeBudget {
   // (any thread may ask).
   bool RunShareSpent() const { return runSpent_.load(); }
   void BeginRoot(const std::string& root);
+  void EndRoot();
   void CountLine();
   // True when `name`, drawn at `depth`, is to be expanded, its variable lines
   // and callees drawn below its node line (and notes it).
@@ -149,9 +154,18 @@ class CallTreeBudget {
   std::atomic<long> runLinesSeen_{0};
   std::atomic<long> linesAhead_{0};
   CallTreeBudget* shared_ = nullptr;  // of a budget drawn ahead: the run's
+  long linesTaken_ = 0;               // of a budget drawn ahead: its part of shared_->linesAhead_
   bool stopped_ = false;
-  // Shallowest depth of each expansion so far, in this root's tree and in the run.
-  std::unordered_map<std::string, int> expandedAt_, runExpandedAt_;
+  // Shallowest depth of each expansion so far, in the tree of the root
+  // numbered `rootNumber` and in the run; kNotExpanded where there was none.
+  struct Expansions {
+    int root, run;
+    unsigned rootNumber;
+  };
+  static constexpr int kNotExpanded = std::numeric_limits<int>::max();
+  Expansions& ExpansionsOf(const std::string& name);
+  std::unordered_map<std::string, Expansions> expandedAt_;
+  unsigned rootNumber_ = 0;  // of the root being drawn
   ShallowestDepths rootDepths_;  // below this root, found when needed
   ShallowestDepths runDepths_;   // below the run's roots, found when needed
   std::vector<std::string> rootsToReach_;  // roots not yet in runDepths_
@@ -174,13 +188,8 @@ class TreeFunctionList {
   void Merge(const TreeFunctionList& later);
 
  private:
-  struct Seen {
-    std::string name;
-    bool marker;  // an "*IndentOver" line
-  };
   std::vector<Function> functions_;
   std::unordered_set<std::string> listed_;
-  std::unordered_map<std::string, Seen> byLine_;  // by the line after its depth
 };
 
 // Line forms shared by the call-tree writers.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -222,6 +223,19 @@ TEST_F(CallTreeWriterTest, InCompactFormAnExpandedFunctionGetsOnlyItsNodeLine) {
                         Tree(2, "c") + "\t|\t|--x[non]\r\n");
 }
 
+// What a root's tree has expanded is its own: a later root's compact tree
+// expands a function once more, however often earlier trees did.
+TEST_F(CallTreeWriterTest, ACompactTreeExpandsWhatOnlyEarlierTreesExpanded) {
+  test::WriteRecord({"r1", {"a()"}});
+  test::WriteRecord({"r2", {"x()", "a()", "a()"}});
+  test::WriteRecord({"a", {"b()"}, {"v"}});
+  test::WriteRecord({"b", {}});
+  Draw({"r1", "r2"}, {2, 1000000});
+  EXPECT_EQ(Text(), Tree(0, "r1") + Tree(1, "a") + Tree(2, "b") + Tree(0, "r2") + "\t|--x[non]\r\n" +
+                        Tree(1, "a") + Tree(2, "b") + Tree(1, "a"));
+  EXPECT_EQ(CountOf(Ram(), "R\tv\r\n"), 2);
+}
+
 TEST_F(CallTreeWriterTest, AFunctionFirstDrawnAtTheDepthLimitIsExpandedHigherUp) {
   // r -> d1 -> ... -> d24 -> g reaches g at depth 25, where its callee h is
   // cut; r -> g reaches it again at depth 1, after the budget is spent.
@@ -309,6 +323,49 @@ TEST_F(CallTreeWriterTest, TheRunsBudgetIsWatchedInATreeThatIsAlreadyCompact) {
   // second's tree is then compact from its start: f0 alone below it.
   std::vector<std::string> lines = Lines(Text());
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), (std::vector<std::string>{"--second", "\t|--f0"}));
+}
+
+// Roots drawn ahead hold the lines they drew until their commit, and a root
+// stops where its lines and theirs would spend the run's share.
+TEST_F(CallTreeWriterTest, RootsDrawnAheadStopWhereTheirLinesTogetherWouldSpendTheRunsShare) {
+  CallRecordCache records("./vcwk012345/FunctionList4");
+  CallTreeBudget run({1000000, 40960}, records);
+  std::vector<std::unique_ptr<CallTreeBudget>> waiting;  // drawn, not yet committed
+  for (int i = 0; i < 4000; ++i) {
+    waiting.push_back(std::make_unique<CallTreeBudget>(run.AheadOfRun()));
+    waiting.back()->BeginRoot("r" + std::to_string(i));
+    waiting.back()->CountLine();
+    waiting.back()->EndRoot();
+    ASSERT_FALSE(waiting.back()->Stopped()) << i;
+  }
+  auto stops = [&](long lines) {
+    CallTreeBudget ahead = run.AheadOfRun();
+    ahead.BeginRoot("long");
+    for (long n = 0; n < lines && !ahead.Stopped(); ++n) ahead.CountLine();
+    ahead.EndRoot();
+    return ahead.Stopped();
+  };
+  EXPECT_FALSE(stops(36000));
+  EXPECT_TRUE(stops(37000));
+  EXPECT_FALSE(stops(36000));
+  waiting.clear();  // committed
+  EXPECT_FALSE(stops(40000));
+}
+
+// The indents of a line at any depth, past the deepest line of a tree too.
+TEST_F(CallTreeWriterTest, TheLineFormsAtAnyDepth) {
+  const std::string group = Sj("　　　|");
+  for (int depth : {0, 1, 25, 26, 27, 60}) {
+    std::string tabs, groups = group;
+    for (int i = 0; i < depth; ++i) {
+      tabs += "\t|";
+      groups += group;
+    }
+    EXPECT_EQ(CallTreeTextLine(depth, "f", true), tabs + "--f\n") << depth;
+    EXPECT_EQ(CallTreeTextLine(depth, "f", false), tabs + "--f[non]\n") << depth;
+    EXPECT_EQ(CallTreeIndent(depth), groups) << depth;
+  }
+  EXPECT_EQ(CallTreeIndent(-1), "");
 }
 
 // The functions noted while drawing against a reading of the finished
