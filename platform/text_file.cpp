@@ -214,9 +214,16 @@ void TextFile::Write(std::string_view text) {
     out_.append(text.data() + pos, end - pos);
     out_.append("\r\n", 2);
     pos = end + 1;
-    if (out_.size() >= kFlushSize) Flush();
+    if (out_.size() >= kFlushSize) FlushFull();
   }
-  if (out_.size() >= kFlushSize) Flush();
+  if (out_.size() >= kFlushSize) FlushFull();
+}
+
+// A flush of a full buffer: the next is as large (a kept file takes the
+// bytes with it).
+void TextFile::FlushFull() {
+  Flush();
+  out_.reserve(kFlushSize + kFlushSize / 4);
 }
 
 void TextFile::Flush() {

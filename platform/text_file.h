@@ -45,6 +45,7 @@ class TextFile {
 
  private:
   void Flush();
+  void FlushFull();
   bool OpenKept(const std::string& key, const std::string& path, Mode mode);
 
   std::FILE* file_ = nullptr;

@@ -62,6 +62,8 @@ constexpr size_t kNothingDirty = static_cast<size_t>(-1);
 // Files this large leave memory once written: they are rarely read again in
 // a run, and appends to them are kept without them.
 constexpr size_t kLargeFile = size_t(1) << 20;
+// Appends of an item up to this size are joined into one change.
+constexpr size_t kSmallAppends = size_t(1) << 16;
 
 struct Entry {
   std::string path;       // as the last change named it (CP932), for a lost write
@@ -630,7 +632,20 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
   }
   JoinTail(e);
   const size_t before = e.content.size();
+  size_t tailBytes = 0;  // appended by these changes, kept as they came
   for (FileOp& op : ops) {
+    const size_t size = e.content.size() + tailBytes;
+    if (!e.deleted && size > 0 && !op.bytes.empty() &&
+        (op.kind == FileOp::kAppend || (op.kind == FileOp::kWriteAt && op.pos == size))) {
+      e.dirtyFrom = std::min(e.dirtyFrom, size);
+      tailBytes += op.bytes.size();
+      e.tail.push_back(std::move(op.bytes));
+      continue;
+    }
+    if (tailBytes > 0) {
+      JoinTail(e);
+      tailBytes = 0;
+    }
     if (op.kind == FileOp::kDelete) {
       e.deleted = true;
       e.dirtyDelete = true;
@@ -647,9 +662,9 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
     if (deletes) changedFrom = kNothingDirty;
     if (changedFrom != kNothingDirty) e.dirtyFrom = std::min(e.dirtyFrom, changedFrom);
   }
-  S().resident += e.content.size();
+  S().resident += e.content.size() + tailBytes;
   S().resident -= before;
-  e.size = e.content.size();
+  e.size = e.content.size() + tailBytes;
   ++e.version;
   if (e.dirtyFrom != kNothingDirty || e.dirtyDelete) PostUnlocking(it->first, e, lock);
 }
@@ -845,7 +860,8 @@ void Change(const std::string& key, const std::string& path, std::vector<FileOp>
   Overlay* o = ItemOverlay();
   if (!o) return ChangeCommitted(key, path, std::move(ops));
   // An item's changes of one file take effect together, where it first
-  // changed the file; appends in a row become one.
+  // changed the file; small appends in a row become one (large ones stay as
+  // they came, and are not copied).
   Overlay::File& f = o->files[key];
   if (!f.deferred) {
     f.deferred = true;
@@ -854,9 +870,10 @@ void Change(const std::string& key, const std::string& path, std::vector<FileOp>
   }
   for (FileOp& op : ops) {
     FileOp* last = f.ops.empty() ? nullptr : &f.ops.back();
-    if (last && op.kind == FileOp::kAppend && last->kind == FileOp::kAppend)
+    const bool small = last && last->bytes.size() + op.bytes.size() <= kSmallAppends;
+    if (small && op.kind == FileOp::kAppend && last->kind == FileOp::kAppend)
       last->bytes += op.bytes;
-    else if (last && op.kind == FileOp::kWriteAt && last->kind == FileOp::kWriteAt &&
+    else if (small && op.kind == FileOp::kWriteAt && last->kind == FileOp::kWriteAt &&
              op.pos == last->pos + last->bytes.size())
       last->bytes += op.bytes;  // a write that goes on where the last one ended
     else
