@@ -1,5 +1,8 @@
 #include "reader/string_table.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "reader/vocabulary.h"
 
 namespace vandrel {
@@ -12,6 +15,24 @@ constexpr std::string_view kSentinel = "@1END";
 }  // namespace
 
 const std::string kNameSentinel(kSentinel);
+
+size_t NameHash(std::string_view name) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = name.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, name.data() + i, 8);
+    h = (h ^ chunk) * kMul;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  for (size_t shift = 0; i < name.size(); ++i, shift += 8)
+    tail |= uint64_t{static_cast<unsigned char>(name[i])} << shift;
+  h = (h ^ tail) * kMul;
+  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
 int g_typeNameCount = 0;
 
 StringTable::StringTable(const std::vector<std::string>& names) {
