@@ -1,5 +1,6 @@
 #include "reader/token_kind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +130,7 @@ int PunctuationKind(std::string_view t, bool arrow) {
 
 // The comment markers anywhere in the token; 0 for none.
 int CommentKind(std::string_view t, bool lineComments) {
-  if (std::memchr(t.data(), '/', t.size()) == nullptr) return 0;
+  if (std::find(t.begin(), t.end(), '/') == t.end()) return 0;  // tokens are short: no call
   if (lineComments && MbContains(t, "//")) return kKindComment;
   if (MbContains(t, "/*")) return MbFind(t, "*/", 2) != std::string_view::npos ? kKindComment
                                                                              : kKindCommentStart;
