@@ -36,7 +36,7 @@ enum class Step {
   kDefinition,  // function head ends at this "{"
 };
 
-bool IsStructOrUnion(const std::string& t) { return t == "struct" || t == "union"; }
+bool IsStructOrUnion(std::string_view t) { return t == "struct" || t == "union"; }
 
 // Text of a parameter declaration: its tokens each followed by a TAB, with
 // the trailing blanks removed.
@@ -88,7 +88,9 @@ struct WordFiles {
 };
 
 struct WordMachine {
-  std::vector<std::string> tokens = std::vector<std::string>(kStatementSlots);
+  // Slots up to the highest one used yet; a slot keeps its token until it is
+  // used again.
+  std::vector<std::string> tokens;
   WalkState walk;
   // Per statement; reset with every fresh line.
   int state = 0;
@@ -124,15 +126,15 @@ struct WordMachine {
     return line;
   }
 
-  Step Apply(const std::string& t, int kind);
+  Step Apply(std::string_view t, KindOnDemand& kind);
 };
 
-Step WordMachine::Apply(const std::string& t, int kind) {
-  const bool typeWord = kind == kKindQualifier || kind == kKindTypeName;
-  const bool nameWord = kind == kKindOther;
+Step WordMachine::Apply(std::string_view t, KindOnDemand& kind) {
+  auto typeWord = [&kind] { return kind() == kKindQualifier || kind() == kKindTypeName; };
+  auto nameWord = [&kind] { return kind() == kKindOther; };
   switch (state) {
     case 0:
-      if (typeWord) {
+      if (typeWord()) {
         state = 1;
       } else if (t == "typedef") {
         state = 100;
@@ -140,7 +142,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         state = 150;
       } else if (t == "enum") {
         // stays
-      } else if (nameWord) {
+      } else if (nameWord()) {
         state = 50;
       } else if (t == "#") {
         state = 200;
@@ -149,12 +151,12 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 1:
-      if (typeWord || t == "*") return Step::kKeep;
+      if (typeWord() || t == "*") return Step::kKeep;
       if (IsStructOrUnion(t)) {
         state = slot > 0 && tokens[slot - 1] == "static" ? 20 : 110;
         return Step::kKeep;
       }
-      if (nameWord) {
+      if (nameWord()) {
         StartName();
         state = 2;
         return Step::kKeep;
@@ -182,8 +184,8 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         if (--parenDepth < 1) state = 4;
       } else if (IsStructOrUnion(t) || t == "enum") {
         // stays
-      } else if (typeWord || nameWord) {
-        AddTypeName(t);
+      } else if (typeWord() || nameWord()) {
+        AddTypeName(std::string(t));
         parameterStart = slot;
         state = 10;
       }
@@ -191,7 +193,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
     case 10:
       if (t == ",") {
         state = 3;
-      } else if (nameWord) {
+      } else if (nameWord()) {
         // Parameters beyond 30 are kept: the list grows.
         walk.arguments.push_back(ParameterText(tokens, parameterStart, slot));
         ++walk.argumentCount;
@@ -205,12 +207,12 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       if (t == ";") return Step::kPrototype;
       return Step::kKeep;
     case 50:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         StartName();
         state = 51;
         return Step::kKeep;
       }
-      if (kind == kKindQualifier) return Step::kKeep;
+      if (kind() == kKindQualifier) return Step::kKeep;
       state = 0;
       return Step::kToSlot1;
     case 51:
@@ -227,10 +229,10 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kDrop;
     case 20:
-      if (kind == kKindTypeName) {
+      if (kind() == kKindTypeName) {
         state = 21;
-      } else if (nameWord) {
-        AddTypeName(t);
+      } else if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 21;
       } else if (t == "{") {
         state = 24;
@@ -241,7 +243,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 21:
-      if (nameWord) {
+      if (nameWord()) {
         state = 22;
       } else if (t == "{") {
         state = 27;
@@ -256,15 +258,15 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       if (t == "}" && braceDepth <= 0) state = 25;
       return Step::kKeep;
     case 25:
-      if (!nameWord) return Step::kDrop;
+      if (!nameWord()) return Step::kDrop;
       state = 26;
       return Step::kKeep;
     case 27:
       if (t == "}" && braceDepth <= 0) state = 28;
       return Step::kKeep;
     case 28:
-      if (!nameWord) return Step::kDrop;
-      AddTypeName(t);
+      if (!nameWord()) return Step::kDrop;
+      AddTypeName(std::string(t));
       state = 29;
       return Step::kKeep;
     case 29:
@@ -272,7 +274,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
     case 100:
       if (IsStructOrUnion(t) || t == "enum") {
         state = 110;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 115;
       } else {
         return Step::kDrop;
@@ -283,10 +285,10 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         state = 111;
       } else if (t == "}" && braceDepth < 1) {
         state = 116;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 120;
-      } else if (nameWord) {
-        AddTypeName(t);
+      } else if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 112;
       }
       return Step::kKeep;
@@ -297,7 +299,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kNotKept;
     case 112:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         state = 113;
       } else if (t == "{") {
         state = 111;
@@ -311,20 +313,20 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 115:
-      if (nameWord) {
-        AddTypeName(t);
+      if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 116;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 116;
       }
       return Step::kKeep;
     case 116:
       return t == ";" ? Step::kDrop : Step::kKeep;
     case 120:
-      if (nameWord || kind == kKindTypeName) state = 121;
+      if (nameWord() || kind() == kKindTypeName) state = 121;
       return Step::kKeep;
     case 150:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         tagSlot = slot;
         state = 151;
       }
@@ -392,7 +394,7 @@ class WordPass {
         CurrentHost().MessageBox(kMsgMemoryOver, kCaptionEnd, MessageButtons::Ok);
         return true;
       }
-      std::string token = reader_.NextToken();
+      std::string_view token = reader_.NextToken();
       if (token.empty()) return true;
       if (token == "\n") {
         if (m_.defineMode && !m_.continuation) {
@@ -401,13 +403,14 @@ class WordPass {
         } else if (m_.continuation) {
           m_.continuation = false;
         }
-        std::optional<std::string> next = reader_.ContinueStatement(true);
+        std::optional<std::string_view> next = reader_.ContinueStatement(true);
         if (!next) return false;
-        token = std::move(*next);
+        token = *next;
       }
+      if (m_.slot >= static_cast<int>(m_.tokens.size())) m_.tokens.resize(m_.slot + 1);
       m_.tokens[m_.slot] = token;
-      int kind = ClassifyToken(token);
-      if (IsIgnoredAsComment(kind, inComment_)) continue;
+      if (IsIgnoredAsComment(CommentKindOf(token), inComment_)) continue;
+      KindOnDemand kind(token, ClassifyToken);
       if (token == "{") ++m_.braceDepth;
       if (token == "}") --m_.braceDepth;
       g_wordPassTrace2 = std::to_string(m_.state);
