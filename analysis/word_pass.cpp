@@ -5,6 +5,7 @@
 #include "analysis/body_texts.h"
 #include "analysis/file_texts.h"
 #include "analysis/function_body.h"
+#include "analysis/function_outputs.h"
 #include "analysis/pass_reader.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
@@ -48,18 +49,18 @@ std::string ParameterText(const std::vector<std::string>& tokens, int from, int 
   return text;
 }
 
-// The five files of one source file. F_ and the INF_ head are appended, so
-// that a second file of the same name adds to the first one's lines.
+// Four of the five files of one source file; the fifth, FILEINFO/INF_<file>,
+// is written through the outputs its functions share. F_ and INF_ are
+// appended, so that a second file of the same name adds to the first one's
+// lines.
 struct WordFiles {
   TextFile declarations;  // F_<file>
   TextFile prototypes;    // FuncList_ProtType.txt
   TextFile heads;         // FuncList_Body.txt
   TextFile globals;       // ValList.txt
-  std::string infoPath;   // FILEINFO/INF_<file>
 
-  // The message of the file that failed, or "" when all are open.
+  // The message of the file that failed, or "" when all five can be opened.
   std::string Open(const std::string& fileName) {
-    infoPath = WorkPath("FILEINFO/INF_" + fileName);
     if (!declarations.Open(WorkPath("F_" + fileName), TextFile::Mode::Append))
       return kMsgFileNotOpen;
     if (!prototypes.Open(WorkPath("FuncList_ProtType.txt"), TextFile::Mode::Append) ||
@@ -67,7 +68,8 @@ struct WordFiles {
       return kMsgFuncListNotOpened;
     if (!globals.Open(WorkPath("ValList.txt"), TextFile::Mode::Append)) return kMsgValListFailed;
     TextFile info;
-    if (!info.Open(infoPath, TextFile::Mode::Append)) return kMsgFileInfoFailed;
+    if (!info.Open(WorkPath("FILEINFO/INF_" + fileName), TextFile::Mode::Append))
+      return kMsgFileInfoFailed;
     return "";
   }
 
@@ -76,14 +78,6 @@ struct WordFiles {
     prototypes.Close();
     heads.Close();
     globals.Close();
-  }
-
-  // Opened for each piece and closed again; skipped when it cannot be opened.
-  void AppendInfo(const std::string& text) const {
-    TextFile info;
-    if (!info.Open(infoPath, TextFile::Mode::Append)) return;
-    info.Write(text);
-    info.Close();
   }
 };
 
@@ -365,8 +359,10 @@ class WordPass {
     m_.walk.folderName = MbUpper(LastComponent(ParentFolder(path)));
   }
 
-  void WriteInfoHead() const {
-    files_.AppendInfo("[DOM]\n" + m_.walk.folderName + "\n[FILENAME]\n" + m_.walk.fileName + "\n");
+  void WriteInfoHead() {
+    const WalkState& w = m_.walk;
+    shared_.info.Append(w.fileName,
+                        "[DOM]\n" + w.folderName + "\n[FILENAME]\n" + w.fileName + "\n");
   }
 
   void Run() {
@@ -442,15 +438,17 @@ class WordPass {
   void EndDefinition() {
     m_.walk.bodyOpen = 1;
     m_.walk.headLastTokenIndex = m_.slot;
-    files_.AppendInfo("[FUNCNAME]\n" + m_.tokens[m_.walk.nameTokenIndex] + "\n");
+    const std::string& name = m_.tokens[m_.walk.nameTokenIndex];
+    shared_.info.Append(m_.walk.fileName, "[FUNCNAME]\n" + name + "\n");
     files_.heads.Write(m_.HeadLine() + "\n");
-    AnalyzeFunctionBody(source_, m_.tokens, reader_.Line(), m_.walk.sourcePath, m_.walk);
+    AnalyzeFunctionBody(source_, m_.tokens, reader_.Line(), m_.walk.sourcePath, m_.walk, shared_);
   }
 
   TextFile& source_;
   WordFiles& files_;
   PassReader reader_;
   WordMachine m_;
+  SharedOutputs shared_;
   bool inComment_ = false;
 };
 
