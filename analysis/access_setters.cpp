@@ -21,10 +21,12 @@ int SetSpan(const char* setter, const std::string& exceptionText, std::string& s
             int logLimit, bool usedName) {
   try {
     std::string span = SpanText(tokens, start, end);
-    slot = span + "\n";
+    slot.reserve(span.size() + 1);
+    slot.assign(span).push_back('\n');
     if (tag) {
       if (g_unityValCount >= logLimit) AppendAnalyzeLogEntry(setter, 0, kMsgUnityValOver, "-");
-      if (g_unityValCount < kUnityValSlots) g_unityValTable[g_unityValCount++] = span + tag;
+      if (g_unityValCount < kUnityValSlots)
+        g_unityValTable[g_unityValCount++].assign(span).append(tag);
     }
     if (usedName) AddUsedName(span);
   } catch (...) {
@@ -35,17 +37,20 @@ int SetSpan(const char* setter, const std::string& exceptionText, std::string& s
 
 }  // namespace
 
-void AddUsedName(const std::string& name) {
+void AddUsedName(std::string_view name) {
   if (g_usedNameCount < static_cast<int>(g_usedNameTable.size()))
     g_usedNameTable[g_usedNameCount] = name;
   else
-    g_usedNameTable.push_back(name);
+    g_usedNameTable.emplace_back(name);
   ++g_usedNameCount;
 }
 
 std::string SpanText(const std::vector<std::string>& tokens, int start, int end) {
+  size_t size = 0;
+  for (int i = start; i <= end; ++i) size += tokens.at(static_cast<size_t>(i)).size();
   std::string text;
-  for (int i = start; i <= end; ++i) text += tokens.at(static_cast<size_t>(i));
+  text.reserve(size);
+  for (int i = start; i <= end; ++i) text += tokens[static_cast<size_t>(i)];
   return text;
 }
 
@@ -53,8 +58,11 @@ int SetValList(std::string& slot, const std::vector<std::string>& tokens, int ty
                int typeEnd, int nameStart, int nameEnd) {
   try {
     std::string text;
-    for (int i = typeStart; i <= typeEnd; ++i) text += tokens.at(static_cast<size_t>(i)) + "\t";
-    slot = text + SpanText(tokens, nameStart, nameEnd) + "\n";
+    for (int i = typeStart; i <= typeEnd; ++i)
+      text.append(tokens.at(static_cast<size_t>(i))).push_back('\t');
+    text += SpanText(tokens, nameStart, nameEnd);
+    text.push_back('\n');
+    slot = std::move(text);
   } catch (...) {
     AppendAnalyzeLogEntry("SetValList", 0, kMsgSetValListException, "-");
   }

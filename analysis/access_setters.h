@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vandrel {
@@ -25,7 +26,7 @@ extern thread_local int g_unityValCount;
 // written to SOURCE2 at every statement reset. Grows as needed.
 extern thread_local std::vector<std::string> g_usedNameTable;
 extern thread_local int g_usedNameCount;
-void AddUsedName(const std::string& name);
+void AddUsedName(std::string_view name);
 
 // tokens[start..end] joined; throws std::out_of_range for a slot outside
 // the array.

@@ -10,7 +10,6 @@
 #include "analysis/function_body_states.h"
 #include "analysis/function_outputs.h"
 #include "platform/file_ops.h"
-#include "platform/html_text.h"
 #include "reader/string_table.h"
 #include "reader/token_kind.h"
 #include "run/analysis_log.h"
@@ -34,8 +33,13 @@ bool IsUsedNameKind(int kind) {
 class BodyRun {
  public:
   BodyRun(TextFile& source, const std::vector<std::string>& head, LineBuffer& line,
-          const std::string& sourcePath, const WalkState& state)
-      : source_(source), head_(head), line_(line), sourcePath_(sourcePath), walk_(state) {}
+          const std::string& sourcePath, const WalkState& state, SharedOutputs& shared)
+      : source_(source),
+        head_(head),
+        line_(line),
+        sourcePath_(sourcePath),
+        walk_(state),
+        shared_(shared) {}
 
   int Analyze();
   // Reads the rest of the body without analysing it.
@@ -46,7 +50,7 @@ class BodyRun {
   bool ReadLine(bool counted);
   // The first token of the next line that is not empty; false at the end of
   // the file (the token is then left as it was).
-  bool NextLineToken(std::string& token, int& indent);
+  bool NextLineToken(std::string_view& token, int& indent);
   void TokenLoop();
 
   TextFile& source_;
@@ -54,7 +58,9 @@ class BodyRun {
   LineBuffer& line_;
   const std::string& sourcePath_;
   const WalkState& walk_;
+  SharedOutputs& shared_;
 
+  std::string text_;  // storage the next line is read into
   FunctionFiles files_;
   BodyMachine machine_;
   LineCounts counts_;
@@ -64,25 +70,24 @@ class BodyRun {
 };
 
 bool BodyRun::ReadLine(bool counted) {
-  std::string text;
-  if (!source_.ReadLineRaw(text, kWholeLine)) return false;
+  if (!source_.ReadLineRaw(text_, kWholeLine)) return false;
   ++g_lineCounter;
   if (counted) {
-    g_functionPassTrace1 = text;
-    g_wordPassTrace1 = text;
+    g_functionPassTrace1 = text_;
+    g_wordPassTrace1 = text_;
     ++counts_.lines;
     machine_.lineIsNew = 1;
     if (commentOpen_) ++counts_.comments;
   }
-  line_.Assign(std::move(text));
+  line_.AssignSwapping(text_);
   return true;
 }
 
-bool BodyRun::NextLineToken(std::string& token, int& indent) {
+bool BodyRun::NextLineToken(std::string_view& token, int& indent) {
   for (;;) {
     if (!ReadLine(true)) return false;
     indent = 0;
-    token = NextRawTokenAlt(line_, indent);
+    token = NextRawTokenAltView(line_, indent);
     firstOnLine_ = true;
     if (token != "\n") return true;
     files_.page.Write(kPageLineBreak);  // an empty line
@@ -95,7 +100,7 @@ int BodyRun::Analyze() {
   g_functionPassTrace1 = g_functionPassTrace2 = "start";
   const std::string& name = head_.at(static_cast<size_t>(walk_.nameTokenIndex));
   bool duplicate = PathExists(WorkPath("func_als/" + name));
-  if (!IsUsableFileName(name) || !files_.Open(name)) {
+  if (!IsUsableFileName(name) || !files_.Open(name, shared_)) {
     Skip();
     return 255;
   }
@@ -111,14 +116,14 @@ int BodyRun::Analyze() {
 
   files_.FlushUsedNames();
   files_.WriteResultSections(machine_.rows);
-  AppendFunctionCounts(walk_.fileName, counts_);
+  AppendFunctionCounts(shared_.info, walk_.fileName, counts_);
   files_.Finish();
   return 1;
 }
 
 void BodyRun::TokenLoop() {
   BodyMachine& m = machine_;
-  std::string token;
+  int tracedState = -1;  // the state the traces hold (no state is -1)
   for (;;) {
     if (m.index >= kStatementTokenLimit) {
       AppendAnalyzeLogEntry(LogKind{kMsgMemoryOver}, g_currentSourceFile, g_lineCounter, g_wordPassTrace1,
@@ -126,7 +131,8 @@ void BodyRun::TokenLoop() {
       m.index = 0;
     }
     int indent = 0;
-    token = NextRawTokenAlt(line_, indent);
+    // A view of the line: used up before the next line is read.
+    std::string_view token = NextRawTokenAltView(line_, indent);
     if (token.empty()) return;
     if (token == "\n") {
       files_.page.Write(kPageLineBreak);
@@ -146,7 +152,9 @@ void BodyRun::TokenLoop() {
     } else if (kind == kKindComment) {
       ++counts_.comments;
       commentOpen_ = 0;
-      files_.page.Write(kPageCommentOpen + EscapeHtml(token) + kPageCommentClose);
+      files_.page.Write(kPageCommentOpen);
+      files_.page.WriteEscapedHtml(token);
+      files_.page.Write(kPageCommentClose);
       files_.source.Write(token);
       continue;  // not fed; its slot is reused
     } else if (kind == kKindCommentStart) {
@@ -168,12 +176,15 @@ void BodyRun::TokenLoop() {
       files_.page.Write(kIdeographicSpace);
     }
     if (indent != 0) files_.source.Write(" ");
-    files_.page.Write(EscapeHtml(token));
+    files_.page.WriteEscapedHtml(token);
     files_.source.Write(token);
     if (IsUsedNameKind(kind)) AddUsedName(token);
 
-    g_functionPassTrace2 = std::to_string(m.state);
-    g_wordPassTrace2 = g_functionPassTrace2;
+    if (m.state != tracedState) {  // nothing else sets the two while the loop runs
+      tracedState = m.state;
+      g_functionPassTrace2 = std::to_string(m.state);
+      g_wordPassTrace2 = g_functionPassTrace2;
+    }
     m.Feed(token, kind);
     ++m.index;
   }
@@ -196,7 +207,7 @@ void BodyRun::Skip() {
 
 }  // namespace
 
-void BodyMachine::FeedStatementStates(const std::string& t, int kind) {
+void BodyMachine::FeedStatementStates(std::string_view t, int kind) {
   switch (state) {
     case 0:  // statement start
       if (kind == kKindQualifier || kind == kKindTypeName) {
@@ -428,9 +439,9 @@ void BodyMachine::FeedStatementStates(const std::string& t, int kind) {
 }
 
 int AnalyzeFunctionBody(TextFile& source, std::vector<std::string>& headTokens, LineBuffer& line,
-                        std::string sourcePath, WalkState state) {
+                        std::string sourcePath, WalkState state, SharedOutputs& shared) {
   LogGroup lines;  // one line per kind for the function
-  BodyRun run(source, headTokens, line, sourcePath, state);
+  BodyRun run(source, headTokens, line, sourcePath, state, shared);
   try {
     return run.Analyze();
   } catch (...) {

@@ -9,6 +9,8 @@
 
 namespace vandrel {
 
+struct SharedOutputs;  // function_outputs.h
+
 // What the word pass knows of the function whose body starts.
 struct WalkState {
   int nameTokenIndex = 0;      // index of the function name in the head tokens
@@ -24,11 +26,12 @@ struct WalkState {
 
 // Reads the body from `source` (positioned after the line that holds the
 // "{") and the rest of `line`, up to the closing brace, and writes the
-// per-function files (analysis/function_outputs.h). 1 after a body was
+// per-function files (analysis/function_outputs.h); `shared` is what the
+// functions of the source file share in writing them. 1 after a body was
 // analysed (also after a logged exception); 255 when an output file cannot
 // be opened or the name cannot name a file. In every case the body is read
 // up to its closing brace: `line` then holds what follows that brace.
 int AnalyzeFunctionBody(TextFile& source, std::vector<std::string>& headTokens, LineBuffer& line,
-                        std::string sourcePath, WalkState state);
+                        std::string sourcePath, WalkState state, SharedOutputs& shared);
 
 }  // namespace vandrel

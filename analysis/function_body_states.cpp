@@ -10,7 +10,7 @@
 namespace vandrel {
 namespace {
 
-bool IsOneOf(const std::string& t, std::initializer_list<const char*> words) {
+bool IsOneOf(std::string_view t, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (t == w) return true;
   return false;
@@ -46,7 +46,7 @@ bool OperandFollows(const LineBuffer* line) {
 
 }  // namespace
 
-void BodyMachine::Put(const std::string& token) {
+void BodyMachine::Put(std::string_view token) {
   if (index >= static_cast<int>(tokens.size())) tokens.resize(index + 1);
   tokens[index] = token;
 }
@@ -74,8 +74,10 @@ void BodyMachine::ReturnValue(int start, int end) {
 }
 void BodyMachine::Callee(int end) {
   SetFuncList(rows.callees.emplace_back(), tokens, anchor, end);
-  std::string link = CheckCalleePage(At(anchor));
-  if (files) files->page.Write(link);
+  if (files)
+    files->WriteCalleeLink(At(anchor));
+  else
+    CheckCalleePage(At(anchor));
 }
 
 int BodyMachine::AssignedSpanEnd() const {
@@ -84,7 +86,7 @@ int BodyMachine::AssignedSpanEnd() const {
   return end;
 }
 
-void BodyMachine::Feed(const std::string& t, int kind) {
+void BodyMachine::Feed(std::string_view t, int kind) {
   if (t == ";" && !ListsSemicolon(state)) {
     Reset();
     return;
@@ -95,7 +97,7 @@ void BodyMachine::Feed(const std::string& t, int kind) {
     FeedExpressionStates(t, kind);
 }
 
-void BodyMachine::FeedCall(const std::string& t, int kind, int& depth, int argumentState,
+void BodyMachine::FeedCall(std::string_view t, int kind, int& depth, int argumentState,
                            int doneState) {
   if (t == "(") {
     ++depth;
@@ -111,7 +113,7 @@ void BodyMachine::FeedCall(const std::string& t, int kind, int& depth, int argum
   }
 }
 
-void BodyMachine::FeedArgument(const std::string& t, int& depth, int callState, int doneState) {
+void BodyMachine::FeedArgument(std::string_view t, int& depth, int callState, int doneState) {
   if (t == ",") {
     Read(argAnchor, index - 1);
     argAnchor = 0;
@@ -125,7 +127,7 @@ void BodyMachine::FeedArgument(const std::string& t, int& depth, int callState, 
   }
 }
 
-void BodyMachine::FeedSubscript(const std::string& t, int kind, int& mark, int closeState,
+void BodyMachine::FeedSubscript(std::string_view t, int kind, int& mark, int closeState,
                                 int nestedState) {
   if (kind == kKindOther) {
     mark = index;
@@ -140,7 +142,7 @@ void BodyMachine::FeedSubscript(const std::string& t, int kind, int& mark, int c
   }
 }
 
-void BodyMachine::FeedExpressionStates(const std::string& t, int kind) {
+void BodyMachine::FeedExpressionStates(std::string_view t, int kind) {
   switch (state) {
     // Right-hand sides: "x = <expression>;".
     case 100:

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/function_outputs.h"
@@ -45,12 +46,12 @@ struct BodyMachine {
   const LineBuffer* line = nullptr; // the rest of the line, for look-ahead
 
   // Stores the current token in its slot.
-  void Put(const std::string& token);
+  void Put(std::string_view token);
   // Slot i, or "" outside the array.
   const std::string& At(int i) const;
 
   void Reset();
-  void Feed(const std::string& token, int kind);
+  void Feed(std::string_view token, int kind);
 
   // Records; spans are slots start..end.
   void Temporary();
@@ -60,15 +61,15 @@ struct BodyMachine {
   void ReturnValue(int start, int end);
 
  private:
-  void FeedStatementStates(const std::string& t, int kind);   // states below 100
-  void FeedExpressionStates(const std::string& t, int kind);  // states 100 and above
+  void FeedStatementStates(std::string_view t, int kind);   // states below 100
+  void FeedExpressionStates(std::string_view t, int kind);  // states 100 and above
   // A call "name(": its parentheses move `depth`; the ")" that brings it to
   // 0 records the callee. A name starts an argument.
-  void FeedCall(const std::string& t, int kind, int& depth, int argumentState, int doneState);
+  void FeedCall(std::string_view t, int kind, int& depth, int argumentState, int doneState);
   // An argument: read at "," and at the call's closing ")".
-  void FeedArgument(const std::string& t, int& depth, int callState, int doneState);
+  void FeedArgument(std::string_view t, int& depth, int callState, int doneState);
   // Inside brackets: a name is read at the next operator or at "]".
-  void FeedSubscript(const std::string& t, int kind, int& mark, int closeState, int nestedState);
+  void FeedSubscript(std::string_view t, int kind, int& mark, int closeState, int nestedState);
   // End of the span written by an assignment: "*" "=" and "/" "=" are one
   // compound assignment, so the operator is not part of the name.
   int AssignedSpanEnd() const;

@@ -17,18 +17,34 @@ std::vector<std::string> BuildIndentTable() {
   return table;
 }
 
-void WriteSection(TextFile& file, const std::string& tag, const std::string* entries, size_t count) {
-  file.Write(tag + "\n");
-  if (count == 0) file.Write(kNoEntry + "\n");
+void WriteSection(GatheredTextFile& file, const std::string& tag, const std::string* entries,
+                  size_t count) {
+  file.Write(tag);
+  file.Write("\n");
+  if (count == 0) {
+    file.Write(kNoEntry);
+    file.Write("\n");
+  }
   for (size_t i = 0; i < count; ++i) file.Write(entries[i]);
   file.Write("\n");
 }
 
-void WriteSection(TextFile& file, const std::string& tag, const std::vector<std::string>& rows) {
+void WriteSection(GatheredTextFile& file, const std::string& tag,
+                  const std::vector<std::string>& rows) {
   WriteSection(file, tag, rows.data(), rows.size());
 }
 
 }  // namespace
+
+void GatheredTextFile::WriteEscapedHtml(std::string_view text) {
+  for (char c : text) {
+    if (c == '&' || c == '<' || c == '>') {
+      Write(EscapeHtml(text));
+      return;
+    }
+  }
+  Write(text);
+}
 
 const std::vector<std::string> g_indentTable = BuildIndentTable();
 
@@ -38,9 +54,14 @@ const std::string& IndentFor(int depth) {
   return g_indentTable[depth];
 }
 
-bool FunctionFiles::Open(const std::string& name) {
-  MakeDirectory(kWorkDir);
-  for (const char* folder : {"func_als", "HTML", "SOURCE", "SOURCE2"}) MakeDirectory(WorkPath(folder));
+bool FunctionFiles::Open(const std::string& name, SharedOutputs& sharedOutputs) {
+  shared = &sharedOutputs;
+  if (!shared->foldersMade) {
+    MakeDirectory(kWorkDir);
+    for (const char* folder : {"func_als", "HTML", "SOURCE", "SOURCE2"})
+      MakeDirectory(WorkPath(folder));
+    shared->foldersMade = true;
+  }
   return record.Open(WorkPath("func_als/" + name), TextFile::Mode::Truncate) &&
          page.Open(SourcePagePathToWrite(name), TextFile::Mode::Truncate) &&
          source.Open(WorkPath("SOURCE/" + name), TextFile::Mode::Truncate) &&
@@ -52,7 +73,7 @@ void FunctionFiles::WriteHeads(const std::vector<std::string>& headTokens, int h
   source.Write(kSourceHead + "\n");
   for (int i = 0; i <= headLast; ++i) {
     const std::string& token = headTokens.at(static_cast<size_t>(i));
-    page.Write(EscapeHtml(token));
+    page.WriteEscapedHtml(token);
     page.Write(kIdeographicSpace);
     source.Write(token);
     source.Write(" ");
@@ -62,13 +83,23 @@ void FunctionFiles::WriteHeads(const std::vector<std::string>& headTokens, int h
 }
 
 void FunctionFiles::WriteRecordHead(const WalkState& state, const std::string& name) {
-  record.Write(kTagFolderName + "\n" + state.folderName + "\n\n");
-  record.Write(kTagFileName + "\n" + state.fileName + "\n\n");
-  record.Write(kTagFunctionName + "\n" + name + "\n\n");
-  record.Write(kTagArguments + "\n");
+  auto section = [this](const std::string& tag, const std::string& text) {
+    record.Write(tag);
+    record.Write("\n");
+    record.Write(text);
+    record.Write("\n\n");
+  };
+  section(kTagFolderName, state.folderName);
+  section(kTagFileName, state.fileName);
+  section(kTagFunctionName, name);
+  record.Write(kTagArguments);
+  record.Write("\n");
   size_t count = std::min(static_cast<size_t>(std::max(state.argumentCount, 0)), state.arguments.size());
   if (count == 0) record.Write("void\n");
-  for (size_t i = 0; i < count; ++i) record.Write(state.arguments[i] + "\n");
+  for (size_t i = 0; i < count; ++i) {
+    record.Write(state.arguments[i]);
+    record.Write("\n");
+  }
 }
 
 void FunctionFiles::FlushUsedNames() {
@@ -97,12 +128,23 @@ void FunctionFiles::Finish() {
   usedNames.Close();
 }
 
-void AppendFunctionCounts(const std::string& fileName, const LineCounts& counts) {
-  TextFile info;
-  if (!info.Open(WorkPath("FILEINFO/INF_" + fileName), TextFile::Mode::Append)) return;
-  info.Write(kTagLineCount + "\n" + std::to_string(counts.lines) + "\n");
-  info.Write(kTagValidLineCount + "\n" + std::to_string(counts.validLines) + "\n");
-  info.Write(kTagCommentCount + "\n" + std::to_string(counts.comments) + "\n");
+void InfoFile::Append(const std::string& fileName, std::string_view text) {
+  std::string path = WorkPath("FILEINFO/INF_" + fileName);
+  if (path != path_ || !file_.IsOpen()) {
+    path_ = std::move(path);
+    if (!file_.Open(path_, TextFile::Mode::Append)) return;
+  }
+  file_.Write(text);
+}
+
+void AppendFunctionCounts(InfoFile& info, const std::string& fileName, const LineCounts& counts) {
+  info.Append(fileName, kTagLineCount + "\n" + std::to_string(counts.lines) + "\n" +
+                            kTagValidLineCount + "\n" + std::to_string(counts.validLines) + "\n" +
+                            kTagCommentCount + "\n" + std::to_string(counts.comments) + "\n");
+}
+
+void FunctionFiles::WriteCalleeLink(const std::string& name) {
+  page.Write(shared->calleePages.Check(name));
 }
 
 std::string CheckCalleePage(const std::string& name) {
@@ -110,6 +152,13 @@ std::string CheckCalleePage(const std::string& name) {
     WriteIfAbsent(WorkPath("HTML/" + SourcePageName(name)), kCalleePlaceholder);
   }
   return "<A href= " + SourcePageName(name) + ">" + kCalleeLinkMark + "</A>";
+}
+
+const std::string& CalleePages::Check(const std::string& name) {
+  if (auto it = links_.find(name); it != links_.end()) return it->second;
+  std::string link = CheckCalleePage(name);
+  if (!FileNameFits(name)) return uncheckedLink_ = std::move(link);
+  return links_.emplace(name, std::move(link)).first->second;
 }
 
 }  // namespace vandrel

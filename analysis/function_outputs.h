@@ -13,6 +13,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/function_body.h"
@@ -41,15 +43,88 @@ struct LineCounts {
   int comments = 0;    // whole comments + comment starts + lines read inside a block comment
 };
 
-struct FunctionFiles {
-  TextFile record;     // func_als/<f>
-  TextFile page;       // HTML/<f>.html
-  TextFile source;     // SOURCE/<f>
-  TextFile usedNames;  // SOURCE2/<f>
+// A text file written a few bytes at a time: the pieces are gathered and
+// handed to the file in large writes (a write costs a call of its own).
+class GatheredTextFile {
+ public:
+  GatheredTextFile() = default;
+  GatheredTextFile(const GatheredTextFile&) = delete;
+  GatheredTextFile& operator=(const GatheredTextFile&) = delete;
+  ~GatheredTextFile() { Close(); }
 
-  // Creates the folders and opens the four files of `name` from their start,
-  // replacing what they held; false when one cannot be opened.
-  bool Open(const std::string& name);
+  bool Open(const std::string& path, TextFile::Mode mode) {
+    HandOn();
+    return file_.Open(path, mode);
+  }
+  void Write(std::string_view text) {
+    gathered_.append(text);
+    if (gathered_.size() >= kGatherBytes) HandOn();
+  }
+  // Writes EscapeHtml(text); a text without "&", "<" and ">" is written as
+  // it is, without the copy.
+  void WriteEscapedHtml(std::string_view text);
+  void Close() {
+    HandOn();
+    file_.Close();
+  }
+
+ private:
+  static constexpr size_t kGatherBytes = size_t{1} << 14;
+  void HandOn() {
+    if (gathered_.empty()) return;
+    file_.Write(gathered_);
+    gathered_.clear();
+  }
+
+  TextFile file_;
+  std::string gathered_;
+};
+
+// The callee page checks of one source file's functions. A page that a check
+// made sure of stays for the rest of the file, so its name is not checked
+// again; a name that cannot name a file is checked (and logged) each time.
+class CalleePages {
+ public:
+  // As CheckCalleePage.
+  const std::string& Check(const std::string& name);
+
+ private:
+  std::unordered_map<std::string, std::string> links_;  // name -> link
+  std::string uncheckedLink_;
+};
+
+// FILEINFO/INF_<file> of one source file, appended to in pieces through one
+// handle: opened at the first piece (and again after an open that failed); a
+// piece is skipped while the file cannot be opened.
+class InfoFile {
+ public:
+  void Append(const std::string& fileName, std::string_view text);
+
+ private:
+  std::string path_;
+  TextFile file_;
+};
+
+// What the functions of one source file share in writing their files.
+struct SharedOutputs {
+  bool foldersMade = false;  // by the first function's Open
+  CalleePages calleePages;
+  InfoFile info;  // also the word pass's pieces
+};
+
+struct FunctionFiles {
+  GatheredTextFile record;     // func_als/<f>
+  GatheredTextFile page;       // HTML/<f>.html
+  GatheredTextFile source;     // SOURCE/<f>
+  GatheredTextFile usedNames;  // SOURCE2/<f>
+  SharedOutputs* shared = nullptr;
+
+  // Creates the folders (once per source file) and opens the four files of
+  // `name` from their start, replacing what they held; false when one cannot
+  // be opened.
+  bool Open(const std::string& name, SharedOutputs& sharedOutputs);
+  // The callee page check of `name` and its link on the page.
+  void WriteCalleeLink(const std::string& name);
   // Page and source heads: head tokens 0 .. headLast.
   void WriteHeads(const std::vector<std::string>& headTokens, int headLast);
   // Sections 1 to 4 of the record, without the empty line closing section 4.
@@ -64,7 +139,7 @@ struct FunctionFiles {
 
 // Appends the three counts to FILEINFO/INF_<fileName>; skipped silently when
 // the file cannot be opened.
-void AppendFunctionCounts(const std::string& fileName, const LineCounts& counts);
+void AppendFunctionCounts(InfoFile& info, const std::string& fileName, const LineCounts& counts);
 
 // The callee page check: writes "Not Found Function" into the callee's
 // source page when that page does not exist yet; returns the link that

@@ -16,22 +16,19 @@ bool PassReader::ReadRaw(std::string& text) {
 }
 
 bool PassReader::FreshLine() {
-  std::string text;
-  if (!ReadRaw(text)) return false;
-  trace_ = text;
-  line_.Assign(std::move(text));
+  if (!ReadRaw(text_)) return false;
+  trace_ = text_;
+  line_.AssignSwapping(text_);
   return true;
 }
 
-std::optional<std::string> PassReader::ContinueStatement(bool skipBlankFirstToken) {
-  std::string text;
-  while (ReadRaw(text)) {
-    if (text[0] == '\n') continue;
-    LineBuffer next(text);
-    std::string token = NextRawTokenAlt(next, indentation_);
+std::optional<std::string_view> PassReader::ContinueStatement(bool skipBlankFirstToken) {
+  while (ReadRaw(text_)) {
+    if (text_[0] == '\n') continue;
+    line_.AssignSwapping(text_);
+    std::string_view token = NextToken();
     if (skipBlankFirstToken && IsBlankToken(token)) continue;
-    trace_ = text;
-    line_ = std::move(next);
+    trace_ = line_.Text();
     return token;
   }
   return std::nullopt;

@@ -26,8 +26,8 @@ enum class Step {
 };
 
 // Value of a number token as the C runtime reads it: leading digits only.
-int LeadingValue(const std::string& text, int base) {
-  long long v = std::strtoll(text.c_str(), nullptr, base);
+int LeadingValue(std::string_view text, int base) {
+  long long v = std::strtoll(std::string(text).c_str(), nullptr, base);
   return static_cast<int>(static_cast<unsigned long long>(v));
 }
 
@@ -49,26 +49,31 @@ struct TypedefMachine {
   std::string tag;
   std::string enumerator;
 
-  void WriteTypeName(const std::string& name) {
-    typedefList.Write(name + "\n");
-    AddTypeName(name);
+  void WriteTypeName(std::string_view name) {
+    typedefList.Write(std::string(name) + "\n");
+    AddTypeName(std::string(name));
   }
 
   // Appended at the end of the definition file, which stays open for the
   // rest of the source file. A definition file that cannot be opened loses
   // the lines; nothing else changes.
-  void WriteEnumerator(const std::string& name, const std::string& value) {
+  void WriteEnumerator(const std::string& name, std::string_view value) {
     if (!defOpened) {
       defOpened = true;
       def.Open(defFile, TextFile::Mode::Append);
     }
-    def.Write(name + "\t" + value + "\n");
+    def.Write(name + "\t" + std::string(value) + "\n");
   }
 
   void EnumeratorWithCounter() {
     WriteEnumerator(enumerator, std::to_string(counter));
     counter = Successor(counter);
   }
+
+  // Only states 6 and 42 read the last kept token back, and a token that
+  // reaches one of them was kept by the one before, which left the machine
+  // there: the token need only be kept when the machine stands in one.
+  bool ReadsLastKept() const { return state == 6 || state == 42; }
 
   // "}" in the states that count the brace depth: true when it falls below 1.
   bool Close() { return --depth < 1; }
@@ -86,10 +91,10 @@ struct TypedefMachine {
     return Step::kKeep;
   }
 
-  Step Apply(const std::string& t, int kind);
+  Step Apply(std::string_view t, KindOnDemand& kind);
 };
 
-Step TypedefMachine::Apply(const std::string& t, int kind) {
+Step TypedefMachine::Apply(std::string_view t, KindOnDemand& kind) {
   const bool open = t == "{", close = t == "}", semi = t == ";";
   switch (state) {
     case 0:
@@ -115,9 +120,9 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
         state = 102;
       } else if (t == "unsigned" || t == "signed") {
         state = 20;
-      } else if (kind == kKindTypeName || kind == kKindOther) {
+      } else if (kind() == kKindTypeName || kind() == kKindOther) {
         state = 10;
-      } else if (kind == kKindBaseType) {
+      } else if (kind() == kKindBaseType) {
         state = 30;
       }
       return Step::kKeep;
@@ -127,7 +132,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
         state = 3;
       } else if (close) {
         if (Close()) state = 10;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 5;
       }
       // Any other token (a tag not yet a type name) stays; the next one
@@ -136,7 +141,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
     case 3:
       return InBody(open, close, 10);
     case 5:
-      if (kind == kKindOther) state = 6;
+      if (kind() == kKindOther) state = 6;
       return Step::kKeep;
     case 6:
       if (semi) {
@@ -148,7 +153,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
     case 7:
       return semi ? Step::kFinish : Step::kKeep;
     case 10:
-      if (kind == kKindOther) {
+      if (kind() == kKindOther) {
         WriteTypeName(t);
       } else if (t == "(") {
         return Step::kDrop;
@@ -157,27 +162,27 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 20:
-      if (kind == kKindBaseType) {
+      if (kind() == kKindBaseType) {
         state = 30;
-      } else if (kind == kKindQualifier) {
+      } else if (kind() == kKindQualifier) {
         state = 40;
       }
       return Step::kKeep;
     case 30:
-      if (kind == kKindOther) {
+      if (kind() == kKindOther) {
         WriteTypeName(t);
         return Step::kFinish;
       }
       return t == "(" ? Step::kDrop : Step::kKeep;
     case 40:
-      if (kind == kKindTypeName) {
+      if (kind() == kKindTypeName) {
         state = 41;
-      } else if (kind == kKindOther) {
+      } else if (kind() == kKindOther) {
         state = 42;
       }
       return Step::kKeep;
     case 41:
-      if (kind == kKindOther) state = 42;
+      if (kind() == kKindOther) state = 42;
       return Step::kKeep;
     case 42:
       if (semi) {
@@ -191,7 +196,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
         state = 103;
       } else if (close) {
         if (Close()) state = 110;
-      } else if (kind == kKindTypeName || kind == kKindOther) {
+      } else if (kind() == kKindTypeName || kind() == kKindOther) {
         tag = t;
         state = 120;
       }
@@ -201,7 +206,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
         ++depth;
       } else if (close) {
         if (Close()) state = 110;
-      } else if (kind == kKindOther) {
+      } else if (kind() == kKindOther) {
         enumerator = t;
         state = 105;
       }
@@ -222,10 +227,10 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
       // After the number the rest of the value (a suffix such as U, which
       // the lexer cuts off, or more of an expression) is passed over up to
       // "," or "}", so that it is not read as the next enumerator.
-      if (kind == kKindDecimal) {
+      if (kind() == kKindDecimal) {
         WriteEnumerator(enumerator, t);
         counter = Successor(LeadingValue(t, 10));
-      } else if (kind == kKindHex) {
+      } else if (kind() == kKindHex) {
         // The counter goes on after a hexadecimal value as after a decimal one.
         WriteEnumerator(enumerator, t);
         counter = Successor(LeadingValue(t, 16));
@@ -242,7 +247,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 110:
-      if (kind == kKindOther) {
+      if (kind() == kKindOther) {
         WriteTypeName(t);
       } else if (semi) {
         return Step::kFinish;
@@ -255,7 +260,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
         state = 103;
         return Step::kKeep;
       }
-      if (kind == kKindOther) {
+      if (kind() == kKindOther) {
         state = 121;
         return Step::kKeep;
       }
@@ -264,7 +269,7 @@ Step TypedefMachine::Apply(const std::string& t, int kind) {
       if (t == "(") WriteTypeName(tag);
       return Step::kFinish;
     case 150:
-      if (kind == kKindOther || kind == kKindTypeName) {
+      if (kind() == kKindOther || kind() == kKindTypeName) {
         tag = t;
         state = 151;
       }
@@ -296,20 +301,20 @@ void ReadTypeDefinitions(TextFile& source, TypedefMachine& m) {
   while (reader.FreshLine()) {
     m.state = 0;
     for (;;) {
-      std::string token = reader.NextToken();
+      std::string_view token = reader.NextToken();
       // "\n" does not end a statement: it goes on with the next line.
       while (token == "\n") {
-        std::optional<std::string> next = reader.ContinueStatement(false);
+        std::optional<std::string_view> next = reader.ContinueStatement(false);
         if (!next) return;
-        token = std::move(*next);
+        token = *next;
       }
       if (token.empty()) break;
-      int kind = ClassifyTokenNoArrow(token);
-      if (IsIgnoredAsComment(kind, inComment)) continue;
+      if (IsIgnoredAsComment(CommentKindOfNoArrow(token), inComment)) continue;
+      KindOnDemand kind(token, ClassifyTokenNoArrow);
       Step step = m.Apply(token, kind);
       if (step == Step::kDrop) break;
       if (step == Step::kFinish) m.state = 0;
-      if (step != Step::kNotKept) m.lastKept = token;
+      if (step != Step::kNotKept && m.ReadsLastKept()) m.lastKept = token;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "analysis/body_texts.h"
 #include "analysis/file_texts.h"
 #include "analysis/function_body.h"
+#include "analysis/function_outputs.h"
 #include "analysis/pass_reader.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
@@ -36,7 +37,7 @@ enum class Step {
   kDefinition,  // function head ends at this "{"
 };
 
-bool IsStructOrUnion(const std::string& t) { return t == "struct" || t == "union"; }
+bool IsStructOrUnion(std::string_view t) { return t == "struct" || t == "union"; }
 
 // Text of a parameter declaration: its tokens each followed by a TAB, with
 // the trailing blanks removed.
@@ -48,18 +49,18 @@ std::string ParameterText(const std::vector<std::string>& tokens, int from, int 
   return text;
 }
 
-// The five files of one source file. F_ and the INF_ head are appended, so
-// that a second file of the same name adds to the first one's lines.
+// Four of the five files of one source file; the fifth, FILEINFO/INF_<file>,
+// is written through the outputs its functions share. F_ and INF_ are
+// appended, so that a second file of the same name adds to the first one's
+// lines.
 struct WordFiles {
   TextFile declarations;  // F_<file>
   TextFile prototypes;    // FuncList_ProtType.txt
   TextFile heads;         // FuncList_Body.txt
   TextFile globals;       // ValList.txt
-  std::string infoPath;   // FILEINFO/INF_<file>
 
-  // The message of the file that failed, or "" when all are open.
+  // The message of the file that failed, or "" when all five can be opened.
   std::string Open(const std::string& fileName) {
-    infoPath = WorkPath("FILEINFO/INF_" + fileName);
     if (!declarations.Open(WorkPath("F_" + fileName), TextFile::Mode::Append))
       return kMsgFileNotOpen;
     if (!prototypes.Open(WorkPath("FuncList_ProtType.txt"), TextFile::Mode::Append) ||
@@ -67,7 +68,8 @@ struct WordFiles {
       return kMsgFuncListNotOpened;
     if (!globals.Open(WorkPath("ValList.txt"), TextFile::Mode::Append)) return kMsgValListFailed;
     TextFile info;
-    if (!info.Open(infoPath, TextFile::Mode::Append)) return kMsgFileInfoFailed;
+    if (!info.Open(WorkPath("FILEINFO/INF_" + fileName), TextFile::Mode::Append))
+      return kMsgFileInfoFailed;
     return "";
   }
 
@@ -77,18 +79,12 @@ struct WordFiles {
     heads.Close();
     globals.Close();
   }
-
-  // Opened for each piece and closed again; skipped when it cannot be opened.
-  void AppendInfo(const std::string& text) const {
-    TextFile info;
-    if (!info.Open(infoPath, TextFile::Mode::Append)) return;
-    info.Write(text);
-    info.Close();
-  }
 };
 
 struct WordMachine {
-  std::vector<std::string> tokens = std::vector<std::string>(kStatementSlots);
+  // Slots up to the highest one used yet; a slot keeps its token until it is
+  // used again.
+  std::vector<std::string> tokens;
   WalkState walk;
   // Per statement; reset with every fresh line.
   int state = 0;
@@ -124,15 +120,15 @@ struct WordMachine {
     return line;
   }
 
-  Step Apply(const std::string& t, int kind);
+  Step Apply(std::string_view t, KindOnDemand& kind);
 };
 
-Step WordMachine::Apply(const std::string& t, int kind) {
-  const bool typeWord = kind == kKindQualifier || kind == kKindTypeName;
-  const bool nameWord = kind == kKindOther;
+Step WordMachine::Apply(std::string_view t, KindOnDemand& kind) {
+  auto typeWord = [&kind] { return kind() == kKindQualifier || kind() == kKindTypeName; };
+  auto nameWord = [&kind] { return kind() == kKindOther; };
   switch (state) {
     case 0:
-      if (typeWord) {
+      if (typeWord()) {
         state = 1;
       } else if (t == "typedef") {
         state = 100;
@@ -140,7 +136,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         state = 150;
       } else if (t == "enum") {
         // stays
-      } else if (nameWord) {
+      } else if (nameWord()) {
         state = 50;
       } else if (t == "#") {
         state = 200;
@@ -149,12 +145,12 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 1:
-      if (typeWord || t == "*") return Step::kKeep;
+      if (typeWord() || t == "*") return Step::kKeep;
       if (IsStructOrUnion(t)) {
         state = slot > 0 && tokens[slot - 1] == "static" ? 20 : 110;
         return Step::kKeep;
       }
-      if (nameWord) {
+      if (nameWord()) {
         StartName();
         state = 2;
         return Step::kKeep;
@@ -182,8 +178,8 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         if (--parenDepth < 1) state = 4;
       } else if (IsStructOrUnion(t) || t == "enum") {
         // stays
-      } else if (typeWord || nameWord) {
-        AddTypeName(t);
+      } else if (typeWord() || nameWord()) {
+        AddTypeName(std::string(t));
         parameterStart = slot;
         state = 10;
       }
@@ -191,7 +187,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
     case 10:
       if (t == ",") {
         state = 3;
-      } else if (nameWord) {
+      } else if (nameWord()) {
         // Parameters beyond 30 are kept: the list grows.
         walk.arguments.push_back(ParameterText(tokens, parameterStart, slot));
         ++walk.argumentCount;
@@ -205,12 +201,12 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       if (t == ";") return Step::kPrototype;
       return Step::kKeep;
     case 50:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         StartName();
         state = 51;
         return Step::kKeep;
       }
-      if (kind == kKindQualifier) return Step::kKeep;
+      if (kind() == kKindQualifier) return Step::kKeep;
       state = 0;
       return Step::kToSlot1;
     case 51:
@@ -227,10 +223,10 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kDrop;
     case 20:
-      if (kind == kKindTypeName) {
+      if (kind() == kKindTypeName) {
         state = 21;
-      } else if (nameWord) {
-        AddTypeName(t);
+      } else if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 21;
       } else if (t == "{") {
         state = 24;
@@ -241,7 +237,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 21:
-      if (nameWord) {
+      if (nameWord()) {
         state = 22;
       } else if (t == "{") {
         state = 27;
@@ -256,15 +252,15 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       if (t == "}" && braceDepth <= 0) state = 25;
       return Step::kKeep;
     case 25:
-      if (!nameWord) return Step::kDrop;
+      if (!nameWord()) return Step::kDrop;
       state = 26;
       return Step::kKeep;
     case 27:
       if (t == "}" && braceDepth <= 0) state = 28;
       return Step::kKeep;
     case 28:
-      if (!nameWord) return Step::kDrop;
-      AddTypeName(t);
+      if (!nameWord()) return Step::kDrop;
+      AddTypeName(std::string(t));
       state = 29;
       return Step::kKeep;
     case 29:
@@ -272,7 +268,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
     case 100:
       if (IsStructOrUnion(t) || t == "enum") {
         state = 110;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 115;
       } else {
         return Step::kDrop;
@@ -283,10 +279,10 @@ Step WordMachine::Apply(const std::string& t, int kind) {
         state = 111;
       } else if (t == "}" && braceDepth < 1) {
         state = 116;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 120;
-      } else if (nameWord) {
-        AddTypeName(t);
+      } else if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 112;
       }
       return Step::kKeep;
@@ -297,7 +293,7 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kNotKept;
     case 112:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         state = 113;
       } else if (t == "{") {
         state = 111;
@@ -311,20 +307,20 @@ Step WordMachine::Apply(const std::string& t, int kind) {
       }
       return Step::kKeep;
     case 115:
-      if (nameWord) {
-        AddTypeName(t);
+      if (nameWord()) {
+        AddTypeName(std::string(t));
         state = 116;
-      } else if (kind == kKindTypeName) {
+      } else if (kind() == kKindTypeName) {
         state = 116;
       }
       return Step::kKeep;
     case 116:
       return t == ";" ? Step::kDrop : Step::kKeep;
     case 120:
-      if (nameWord || kind == kKindTypeName) state = 121;
+      if (nameWord() || kind() == kKindTypeName) state = 121;
       return Step::kKeep;
     case 150:
-      if (nameWord || kind == kKindTypeName) {
+      if (nameWord() || kind() == kKindTypeName) {
         tagSlot = slot;
         state = 151;
       }
@@ -363,8 +359,10 @@ class WordPass {
     m_.walk.folderName = MbUpper(LastComponent(ParentFolder(path)));
   }
 
-  void WriteInfoHead() const {
-    files_.AppendInfo("[DOM]\n" + m_.walk.folderName + "\n[FILENAME]\n" + m_.walk.fileName + "\n");
+  void WriteInfoHead() {
+    const WalkState& w = m_.walk;
+    shared_.info.Append(w.fileName,
+                        "[DOM]\n" + w.folderName + "\n[FILENAME]\n" + w.fileName + "\n");
   }
 
   void Run() {
@@ -392,7 +390,7 @@ class WordPass {
         CurrentHost().MessageBox(kMsgMemoryOver, kCaptionEnd, MessageButtons::Ok);
         return true;
       }
-      std::string token = reader_.NextToken();
+      std::string_view token = reader_.NextToken();
       if (token.empty()) return true;
       if (token == "\n") {
         if (m_.defineMode && !m_.continuation) {
@@ -401,13 +399,14 @@ class WordPass {
         } else if (m_.continuation) {
           m_.continuation = false;
         }
-        std::optional<std::string> next = reader_.ContinueStatement(true);
+        std::optional<std::string_view> next = reader_.ContinueStatement(true);
         if (!next) return false;
-        token = std::move(*next);
+        token = *next;
       }
+      if (m_.slot >= static_cast<int>(m_.tokens.size())) m_.tokens.resize(m_.slot + 1);
       m_.tokens[m_.slot] = token;
-      int kind = ClassifyToken(token);
-      if (IsIgnoredAsComment(kind, inComment_)) continue;
+      if (IsIgnoredAsComment(CommentKindOf(token), inComment_)) continue;
+      KindOnDemand kind(token, ClassifyToken);
       if (token == "{") ++m_.braceDepth;
       if (token == "}") --m_.braceDepth;
       g_wordPassTrace2 = std::to_string(m_.state);
@@ -439,15 +438,17 @@ class WordPass {
   void EndDefinition() {
     m_.walk.bodyOpen = 1;
     m_.walk.headLastTokenIndex = m_.slot;
-    files_.AppendInfo("[FUNCNAME]\n" + m_.tokens[m_.walk.nameTokenIndex] + "\n");
+    const std::string& name = m_.tokens[m_.walk.nameTokenIndex];
+    shared_.info.Append(m_.walk.fileName, "[FUNCNAME]\n" + name + "\n");
     files_.heads.Write(m_.HeadLine() + "\n");
-    AnalyzeFunctionBody(source_, m_.tokens, reader_.Line(), m_.walk.sourcePath, m_.walk);
+    AnalyzeFunctionBody(source_, m_.tokens, reader_.Line(), m_.walk.sourcePath, m_.walk, shared_);
   }
 
   TextFile& source_;
   WordFiles& files_;
   PassReader reader_;
   WordMachine m_;
+  SharedOutputs shared_;
   bool inComment_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "reader/lexer.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +11,9 @@ namespace vandrel {
 namespace {
 
 // The text of one line from the cut position on; bytes at or past `end`
-// read as NUL.
+// read as NUL. text[end] itself is a NUL (the first NUL of the text, or the
+// string's terminator), so a scan over a byte class, which holds no NUL,
+// stops there without a bound check.
 struct Scan {
   const char* text;
   size_t end;
@@ -23,13 +26,36 @@ struct Cut {
   size_t cutEnd;
 };
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Byte classes of the scans, one table lookup each.
+enum ByteClass : unsigned char {
+  kBlank = 1 << 0,        // " ", tab
+  kIdentStart = 1 << 1,   // letter, "_"
+  kIdentByte = 1 << 2,    // letter, digit, "_"
+  kNumberByte = 1 << 3,   // digit, hex letter, ".", "x"
+  kLeadByte = 1 << 4,     // Shift-JIS lead byte (class 2)
+  kTrailByte = 1 << 5,    // Shift-JIS trail byte (class 3)
+};
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    const bool digit = b >= '0' && b <= '9';
+    const bool hex = (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
+    unsigned char c = 0;
+    if (b == ' ' || b == '\t') c |= kBlank;
+    if (letter || b == '_') c |= kIdentStart | kIdentByte;
+    if (digit) c |= kIdentByte;
+    if (digit || hex || b == '.' || b == 'x') c |= kNumberByte;
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) c |= kLeadByte;
+    if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC)) c |= kTrailByte;
+    table[b] = c;
+  }
+  return table;
+}();
+
+bool Is(unsigned char byte, ByteClass byteClass) { return (kByteClasses[byte] & byteClass) != 0; }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHexLetter(unsigned char c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsIdentifierByte(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsNumberByte(unsigned char c) {
-  return IsDigit(c) || IsHexLetter(c) || c == '.' || c == 'x';
-}
 
 void ShowBrokenPair() {
   CurrentHost().MessageBox(kMsgBrokenDoubleByte, kDefaultCaption, MessageButtons::Ok);
@@ -40,15 +66,16 @@ void ShowBrokenPair() {
 // at the end of the text stands alone.
 size_t ScanDoubleByteRun(const Scan& s, size_t i) {
   do {
-    if (!IsShiftJisByteOfClass(3, s.At(i + 1))) ShowBrokenPair();
+    if (!Is(s.At(i + 1), kTrailByte)) ShowBrokenPair();
     if (i + 1 >= s.end) return s.end;
     i += 2;
-  } while (IsShiftJisByteOfClass(2, s.At(i)));
+  } while (Is(s.At(i), kLeadByte));
   return i;
 }
 
-size_t ScanWhile(const Scan& s, size_t i, bool (*keep)(unsigned char)) {
-  while (i < s.end && keep(s.At(i))) ++i;
+// From i, at most s.end.
+size_t ScanWhile(const Scan& s, size_t i, ByteClass keep) {
+  while (Is(static_cast<unsigned char>(s.text[i]), keep)) ++i;
   return i;
 }
 
@@ -110,12 +137,12 @@ size_t OperatorLength(const Scan& s, size_t i, bool alt) {
 Cut ScanToken(const Scan& s, size_t i, bool alt) {
   const unsigned char c = s.At(i);
   size_t end;
-  if (IsShiftJisByteOfClass(2, c)) {
+  if (Is(c, kLeadByte)) {
     end = ScanDoubleByteRun(s, i);
-  } else if (IsLetter(c) || c == '_') {
-    end = ScanWhile(s, i + 1, IsIdentifierByte);
+  } else if (Is(c, kIdentStart)) {
+    end = ScanWhile(s, i + 1, kIdentByte);
   } else if (IsDigit(c)) {
-    end = ScanWhile(s, i + 1, IsNumberByte);
+    end = ScanWhile(s, i + 1, kNumberByte);
   } else if (c == '"' || c == '\'') {
     return ScanLiteral(s, i, alt);
   } else if (c == '/' && s.At(i + 1) == '*') {
@@ -129,16 +156,17 @@ Cut ScanToken(const Scan& s, size_t i, bool alt) {
 }
 
 // One call of either lexer: blanks and tabs, then the token.
-std::string NextToken(LineBuffer& line, bool alt, int* indentation) {
+std::string_view NextToken(LineBuffer& line, bool alt, int* indentation) {
   const Scan s{line.Text().data(), line.End()};
   size_t i = line.Pos();
+  if (i >= s.end) return std::string_view();
   unsigned int count = 0;
-  for (; i < s.end && (s.At(i) == ' ' || s.At(i) == '\t'); ++i) count += s.At(i) == ' ' ? 1 : 4;
+  for (; Is(static_cast<unsigned char>(s.text[i]), kBlank); ++i) count += s.text[i] == ' ' ? 1 : 4;
   if (indentation && count > 0) *indentation = static_cast<int>(count | 0x80000000u);
-  if (i >= s.end) return std::string();
+  if (i >= s.end) return std::string_view();
   const Cut cut = ScanToken(s, i, alt);
   line.SetPos(cut.cutEnd);
-  return std::string(s.text + i, cut.tokenEnd - i);
+  return std::string_view(s.text + i, cut.tokenEnd - i);
 }
 
 }  // namespace
@@ -163,9 +191,13 @@ int IsShiftJisByteOfClass(int byteClass, unsigned char byte) {
 
 int IsDecimalDigit(char c) { return IsDigit(static_cast<unsigned char>(c)) ? 1 : 0; }
 
-std::string NextRawToken(LineBuffer& line) { return NextToken(line, false, nullptr); }
+std::string NextRawToken(LineBuffer& line) { return std::string(NextToken(line, false, nullptr)); }
 
 std::string NextRawTokenAlt(LineBuffer& line, int& indentation) {
+  return std::string(NextRawTokenAltView(line, indentation));
+}
+
+std::string_view NextRawTokenAltView(LineBuffer& line, int& indentation) {
   return NextToken(line, true, &indentation);
 }
 

@@ -23,8 +23,13 @@ class LineBuffer {
   explicit LineBuffer(std::string text) { Assign(std::move(text)); }
   void Assign(std::string text) {
     text_ = std::move(text);
-    pos_ = 0;
-    end_ = std::min(text_.find('\0'), text_.size());
+    Restart();
+  }
+  // As Assign, handing the text held so far back in `text`, so that its
+  // storage can take the next line.
+  void AssignSwapping(std::string& text) {
+    text_.swap(text);
+    Restart();
   }
   std::string_view Rest() const {
     return pos_ < end_ ? std::string_view(text_).substr(pos_, end_ - pos_) : std::string_view();
@@ -37,6 +42,11 @@ class LineBuffer {
   void SetPos(size_t pos) { pos_ = pos; }
 
  private:
+  void Restart() {
+    pos_ = 0;
+    end_ = std::min(text_.find('\0'), text_.size());
+  }
+
   std::string text_;
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -48,6 +58,9 @@ std::string NextRawToken(LineBuffer& line);
 // the indentation before the token (1 per blank, 4 per tab) stored with bit
 // 31 set when it is above 0 (otherwise `indentation` is left as it was).
 std::string NextRawTokenAlt(LineBuffer& line, int& indentation);
+// NextRawTokenAlt's token as a view of the line's text, valid while the line
+// holds that text.
+std::string_view NextRawTokenAltView(LineBuffer& line, int& indentation);
 // 1 when the token is exactly "\n" or "".
 int IsBlankToken(std::string_view token);
 

@@ -1,5 +1,8 @@
 #include "reader/string_table.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "reader/vocabulary.h"
 
 namespace vandrel {
@@ -12,6 +15,35 @@ constexpr std::string_view kSentinel = "@1END";
 }  // namespace
 
 const std::string kNameSentinel(kSentinel);
+
+size_t NameHash(std::string_view name) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  auto load = [](const char* p, size_t bytes) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, bytes);
+    return v;
+  };
+  const char* p = name.data();
+  size_t n = name.size();
+  uint64_t h = n * kMul;
+  for (; n > 8; p += 8, n -= 8) {
+    h = (h ^ load(p, 8)) * kMul;
+    h ^= h >> 32;
+  }
+  // The last 1 to 8 bytes: two four-byte pieces that may overlap, or the
+  // first, middle and last byte.
+  uint64_t tail = 0;
+  if (n >= 4) {
+    tail = load(p, 4) << 32 | load(p + n - 4, 4);
+  } else if (n > 0) {
+    tail = uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+           uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
+  }
+  h = (h ^ tail) * kMul;
+  h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
 int g_typeNameCount = 0;
 
 StringTable::StringTable(const std::vector<std::string>& names) {

@@ -14,6 +14,10 @@ namespace vandrel {
 
 extern const std::string kNameSentinel;  // "@1END"
 
+// The hash of the name tables: names are short, so eight bytes are mixed at
+// a time.
+size_t NameHash(std::string_view name);
+
 class StringTable {
  public:
   StringTable() = default;
@@ -37,7 +41,7 @@ class StringTable {
  private:
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const { return NameHash(s); }
   };
   int Append(std::string_view name);
 

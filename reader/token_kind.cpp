@@ -1,8 +1,10 @@
 #include "reader/token_kind.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -23,35 +25,80 @@ enum WordBits : unsigned {
   kInControlSlots = 1u << 6,      // all 15 slots
 };
 
-using WordIndex = std::unordered_map<std::string_view, unsigned>;
+// The fixed words, each with the bits of the scans that find it. Every word
+// is at most 8 bytes, so a word is its bytes packed into one integer and its
+// length; the index is open addressing over a power of two of slots.
+class FixedWords {
+ public:
+  static constexpr size_t kMaxLength = 8;
 
-void AddBefore(WordIndex& index, const std::vector<std::string>& table, std::string_view sentinel,
-               unsigned bit) {
-  for (const std::string& entry : table) {
-    if (entry == sentinel) break;
-    index[entry] |= bit;
+  FixedWords() {
+    AddBefore(g_qualifierTable, "@1END", kInQualifiers);
+    AddBefore(g_baseTypeTable, "@1END", kInBaseTypes);
+    AddBefore(g_comparisonOperatorTable, "@END", kInComparisons);
+    AddSlots(g_comparisonOperatorTable, 13, kInComparisonSlots);
+    AddBefore(g_operatorTable, "@END", kInOperators);
+    AddBefore(g_controlKeywordTable, "@END", kInControlKeywords);
+    AddSlots(g_controlKeywordTable, 15, kInControlSlots);
   }
-}
 
-void AddSlots(WordIndex& index, const std::vector<std::string>& table, size_t slots, unsigned bit) {
-  for (size_t i = 0; i < slots && i < table.size(); ++i) index[table[i]] |= bit;
-}
+  // The bits of a word that is not empty.
+  unsigned Bits(std::string_view word) const {
+    if (word.size() > kMaxLength) return 0;
+    const uint64_t key = Pack(word);
+    for (size_t i = SlotOf(key, word.size());; i = (i + 1) % kSlots) {
+      const Slot& s = slots_[i];
+      if (s.length == 0) return 0;
+      if (s.key == key && s.length == word.size()) return s.bits;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    size_t length = 0;  // 0: a free slot
+    unsigned bits = 0;
+  };
+  static constexpr size_t kSlots = 128;
+
+  static uint64_t Pack(std::string_view word) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < word.size(); ++i) key |= uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+    return key;
+  }
+  static size_t SlotOf(uint64_t key, size_t length) {
+    return static_cast<size_t>(((key + length) * 0x9E3779B97F4A7C15ull) >> 57);  // 7 bits: kSlots
+  }
+
+  // The empty padding slots are left out: the empty token is never looked up.
+  void Add(std::string_view word, unsigned bit) {
+    if (word.empty()) return;
+    if (word.size() > kMaxLength) std::abort();  // the tables hold no longer word
+    const uint64_t key = Pack(word);
+    size_t i = SlotOf(key, word.size());
+    while (slots_[i].length != 0 && !(slots_[i].key == key && slots_[i].length == word.size()))
+      i = (i + 1) % kSlots;
+    slots_[i].key = key;
+    slots_[i].length = word.size();
+    slots_[i].bits |= bit;
+  }
+  void AddBefore(const std::vector<std::string>& table, std::string_view sentinel, unsigned bit) {
+    for (const std::string& entry : table) {
+      if (entry == sentinel) break;
+      Add(entry, bit);
+    }
+  }
+  void AddSlots(const std::vector<std::string>& table, size_t slots, unsigned bit) {
+    for (size_t i = 0; i < slots && i < table.size(); ++i) Add(table[i], bit);
+  }
+
+  Slot slots_[kSlots];
+};
 
 // One lookup answers every scan of the fixed tables, as the scans would.
 unsigned FixedWordBits(std::string_view token) {
-  static const WordIndex index = [] {
-    WordIndex w;
-    AddBefore(w, g_qualifierTable, "@1END", kInQualifiers);
-    AddBefore(w, g_baseTypeTable, "@1END", kInBaseTypes);
-    AddBefore(w, g_comparisonOperatorTable, "@END", kInComparisons);
-    AddSlots(w, g_comparisonOperatorTable, 13, kInComparisonSlots);
-    AddBefore(w, g_operatorTable, "@END", kInOperators);
-    AddBefore(w, g_controlKeywordTable, "@END", kInControlKeywords);
-    AddSlots(w, g_controlKeywordTable, 15, kInControlSlots);
-    return w;
-  }();
-  auto it = index.find(token);
-  return it == index.end() ? 0 : it->second;
+  static const FixedWords words;
+  return words.Bits(token);
 }
 
 // Brackets, separators, assignments and the other exact tokens; 0 for none.
@@ -83,7 +130,7 @@ int PunctuationKind(std::string_view t, bool arrow) {
 
 // The comment markers anywhere in the token; 0 for none.
 int CommentKind(std::string_view t, bool lineComments) {
-  if (std::memchr(t.data(), '/', t.size()) == nullptr) return 0;
+  if (std::find(t.begin(), t.end(), '/') == t.end()) return 0;  // tokens are short: no call
   if (lineComments && MbContains(t, "//")) return kKindComment;
   if (MbContains(t, "/*")) return MbFind(t, "*/", 2) != std::string_view::npos ? kKindComment
                                                                              : kKindCommentStart;
@@ -119,5 +166,13 @@ int Classify(std::string_view t, bool full) {
 
 int ClassifyToken(std::string_view token) { return Classify(token, true); }
 int ClassifyTokenNoArrow(std::string_view token) { return Classify(token, false); }
+
+// The tests of Classify before the fixed words.
+int CommentKindOf(std::string_view token) {
+  return token.empty() || PunctuationKind(token, true) ? 0 : CommentKind(token, true);
+}
+int CommentKindOfNoArrow(std::string_view token) {
+  return token.empty() || PunctuationKind(token, false) ? 0 : CommentKind(token, false);
+}
 
 }  // namespace vandrel

@@ -39,4 +39,10 @@ enum TokenKind : int {
 int ClassifyToken(std::string_view token);
 int ClassifyTokenNoArrow(std::string_view token);
 
+// The kind that ClassifyToken (ClassifyTokenNoArrow) gives the token when it
+// is kKindComment, kKindCommentStart or kKindCommentEnd, else 0; without a
+// look at the type names.
+int CommentKindOf(std::string_view token);
+int CommentKindOfNoArrow(std::string_view token);
+
 }  // namespace vandrel

@@ -18,7 +18,7 @@
 namespace vandrel {
 namespace {
 
-size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+size_t HashOf(std::string_view name) { return NameHash(name); }
 
 // The table's names for lock-free readers: one thread (the one that changes
 // the table) adds, any thread looks up. Slots point to names that never move.
@@ -26,10 +26,11 @@ class SharedNames {
  public:
   SharedNames() { Publish(64); }
 
-  bool Contains(std::string_view name) const {
+  bool Contains(std::string_view name) const { return Contains(name, HashOf(name)); }
+  bool Contains(std::string_view name, size_t hash) const {
     const Slots* s = slots_.load(std::memory_order_acquire);
     const size_t mask = s->size - 1;
-    for (size_t i = HashOf(name) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const std::string* n = s->at[i].load(std::memory_order_acquire);
       if (!n) return false;
       if (*n == name) return true;
@@ -180,7 +181,12 @@ class PendingNames {
 struct ItemTypeNames {
   bool started = false;
   size_t sharedCount = 0;  // names shared when the item began
-  std::unordered_set<std::string> own;  // added, or taken as added by an earlier item
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return HashOf(s); }
+  };
+  // Added, or taken as added by an earlier item.
+  std::unordered_set<std::string, Hash, std::equal_to<>> own;
   std::vector<const PendingNames::Node*> taken;  // taken as added by an earlier item
   LoopState* loop = nullptr;        // the item's loop
   PendingNames* pending = nullptr;  // what the loop's items added
@@ -244,9 +250,9 @@ ItemTypeNames* ItemNames() {
 bool IsTypeName(std::string_view name) {
   ItemTypeNames* item = ItemNames();
   if (!item) return g_typeNameTable.Find(name) >= 0;
-  if (!item->own.empty() && item->own.count(std::string(name))) return true;
-  if (Shared().Contains(name)) return true;
+  if (!item->own.empty() && item->own.count(name)) return true;
   const size_t hash = HashOf(name);
+  if (Shared().Contains(name, hash)) return true;
   const PendingNames::Node* n = item->pending->AddedBefore(name, hash, item->index);
   // A name whose item committed without it is no longer to come.
   if (n && n->first.load() >= item->loop->Committed()) {

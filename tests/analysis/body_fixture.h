@@ -9,6 +9,7 @@
 
 #include "analysis/access_setters.h"
 #include "analysis/function_body.h"
+#include "analysis/function_outputs.h"
 #include "platform/text_file.h"
 #include "reader/lexer.h"
 #include "reader/string_table.h"
@@ -65,7 +66,8 @@ inline BodyOutcome AnalyzeSource(const std::string& source, const HeadOptions& o
   state.headLastTokenIndex = options.headLastTokenIndex >= 0
                                  ? options.headLastTokenIndex
                                  : static_cast<int>(outcome.head.size()) - 1;
-  outcome.result = AnalyzeFunctionBody(file, outcome.head, line, "input.c", state);
+  SharedOutputs shared;
+  outcome.result = AnalyzeFunctionBody(file, outcome.head, line, "input.c", state, shared);
   outcome.restOfLine = std::string(line.Rest());
   outcome.nextLine = file.ReadLineRaw(text, 30000) ? text : "<EOF>";
   return outcome;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "analysis/body_fixture.h"
 #include "analysis/body_texts.h"
@@ -217,6 +218,40 @@ TEST_F(BodyTest, CommentsAreBlueOverTheirWholeExtent) {
                       "*/" + s + "y"),
             std::string::npos);
   EXPECT_EQ(WorkFile("SOURCE/f"), Crlf("[SOURCE]\nvoid f ( void ) { \n\n x = 1; /* a\n b */ y = 2;\n}"));
+}
+
+// Pieces gathered past the size handed on at once reach the file whole, in
+// order and with CR LF, whether the file is closed or only destroyed.
+TEST_F(BodyTest, GatheredFileKeepsEveryPieceInOrder) {
+  std::vector<std::string> pieces;
+  std::string expected;
+  for (int i = 0; i < 6000; ++i) {
+    pieces.push_back("piece " + std::to_string(i) + (i % 3 ? " " : "\n"));
+    expected += i % 3 ? pieces.back() : "piece " + std::to_string(i) + "\r\n";
+  }
+  ASSERT_GT(expected.size(), 3u * 16384);
+  for (bool close : {true, false}) {
+    {
+      GatheredTextFile file;
+      ASSERT_TRUE(file.Open("gathered.txt", TextFile::Mode::Truncate));
+      for (const std::string& piece : pieces) file.Write(piece);
+      if (close) file.Close();
+    }
+    EXPECT_EQ(test::ReadBytes("gathered.txt"), expected) << close;
+  }
+}
+
+// Until INF_ can be opened its pieces are left out; from then on they go
+// through the one handle.
+TEST_F(BodyTest, InfoFileOpensAtTheFirstPieceItCanTake) {
+  {
+    InfoFile info;
+    info.Append("f.c", "lost\n");
+    std::filesystem::create_directories(WorkPath("FILEINFO"));
+    info.Append("f.c", "first\n");
+    info.Append("f.c", "second\n");
+  }
+  EXPECT_EQ(WorkFile("FILEINFO/INF_f.c"), "first\r\nsecond\r\n");
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ const TypedefCase kTypedefCases[] = {
     // A line comment is read as a name.
     {"LineCommentIsAName", "x.c", "typedef int // c\n T;\n", {"// c"}, {}},
     {"SplitOverLines", "x.c", "typedef\n\nunsigned\nchar\n\n BYTE\n;\n", {"BYTE"}, {}},
+    // The name before ";" is read back from an earlier line.
+    {"KnownTagNameOnItsOwnLine", "x.c", "struct S5 { int a; };\ntypedef struct S5\n  T5\n  ;\n",
+     {"S5", "T5"}, {}},
+    {"QualifiedNameOnItsOwnLine", "x.c", "typedef unsigned const\n  NAME6\n;\n", {"NAME6"}, {}},
     {"FunctionBodiesPassedOver", "x.c",
      "int f(int a)\n{\n  if (a) { return 1; }\n  return 0;\n}\ntypedef int T;\n", {"T"}, {}},
     {"TagWrittenEachTime", "x.c", "struct S { int a; };\nstruct S { int b; };\n", {"S", "S"}, {}},

@@ -3,6 +3,7 @@
 #include "analysis/typedef_pass.h"
 
 #include "analysis/walker_test_support.h"
+#include "run/analysis_log.h"
 #include "reader/token_kind.h"
 
 namespace vandrel::test {
@@ -286,6 +287,42 @@ TEST_F(WordPassRunTest, ParametersBeyondThirtyAreKept) {
     EXPECT_EQ(at[1], T("int a0"));
     EXPECT_EQ(at[35], T("int a34"));
   }
+}
+
+// The word pass's pieces and each function's counts go into INF_ in the
+// order made.
+TEST_F(WordPassRunTest, InformationFileTakesTheHeadTheNamesAndTheCountsInOrder) {
+  WordAlsFuncltion(Source("top/x.c", "int f(void) {\n  return 1;\n}\nint g(void) {\n}\n"));
+  EXPECT_EQ(Work("FILEINFO/INF_x.c"),
+            (Lines{"[DOM]", "TOP", "[FILENAME]", "x.c", "[FUNCNAME]", "f", "[LINE COUNT]", "2",
+                   "[LINE COUNT V]", "1", "[COMMNET]", "0", "[FUNCNAME]", "g", "[LINE COUNT]", "1",
+                   "[LINE COUNT V]", "0", "[COMMNET]", "0"}));
+}
+
+// The functions of a file check each callee's page once, and every call has
+// its own callee's link; a name that cannot name a file is checked, and
+// logged, at every call.
+TEST_F(WordPassRunTest, CalleePagesOfAFileAreCheckedOnceEach) {
+  const std::string overlong(300, 'n');
+  WordAlsFuncltion(Source("x.c", "void f(void) {\n  g();\n  k();\n  g();\n}\n"
+                                 "void g(void) {\n}\n"
+                                 "void h(void) {\n  k();\n  top();\n  " + overlong + "();\n  " +
+                                 overlong + "();\n}\n"));
+  auto links = [](const std::string& page) {
+    Lines found;
+    const std::string open = "<A href= ";
+    for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1))
+      found.push_back(page.substr(at + open.size(), page.find('>', at) - at - open.size()));
+    return found;
+  };
+  EXPECT_EQ(links(ReadBytes("vcwk012345/HTML/f.html")), (Lines{"g.html", "k.html", "g.html"}));
+  EXPECT_EQ(links(ReadBytes("vcwk012345/HTML/h.html")),
+            (Lines{"k.html", "top.func.html", overlong + ".html", overlong + ".html"}));
+  EXPECT_EQ(ReadBytes("vcwk012345/HTML/k.html"), "Not Found Function");
+  EXPECT_EQ(ReadBytes("vcwk012345/HTML/top.func.html"), "Not Found Function");
+  EXPECT_EQ(ReadBytes("vcwk012345/HTML/g.html").substr(0, 6), "<BODY ");  // its own page
+  EXPECT_EQ(Log(),
+            Sj("プログラム解析 [") + overlong + "] : NOT A FILE NAME" + MoreLinesNote(1) + "\r\n");
 }
 
 // Unbalanced braces, open comments, binary bytes, a file that ends inside

@@ -101,6 +101,8 @@ std::vector<LexCase> LexCases() {
       Same("Japanese then half-width katakana", Sj("日ｱ"), {Sj("日"), "\xB1"}),
       Same("NUL ends the text", std::string("ab\0cd\n", 6), {"ab"}),
       Same("NUL ends a comment", std::string("/* a\0 */\n", 9), {"/* a"}),
+      Same("NUL ends the blanks", std::string(" \t\0 x\n", 6), {}),
+      Same("NUL ends a number", std::string("12\0" "34", 5), {"12"}),
   };
 }
 
@@ -110,6 +112,37 @@ TEST(LexerTest, TokensOfBothLexers) {
     EXPECT_EQ(LexAll(c.input, false), c.raw);
     EXPECT_EQ(LexAll(c.input, true), c.alt);
   }
+}
+
+// The view lexer gives NextRawTokenAlt's tokens, indentation and cuts.
+TEST(LexerTest, ViewsAreTheAltTokens) {
+  for (const LexCase& c : LexCases()) {
+    SCOPED_TRACE(c.name);
+    LineBuffer byString(c.input), byView(c.input);
+    for (;;) {
+      int stringIndentation = 7, viewIndentation = 7;
+      const std::string token = NextRawTokenAlt(byString, stringIndentation);
+      const std::string_view view = NextRawTokenAltView(byView, viewIndentation);
+      ASSERT_EQ(view, token);
+      EXPECT_EQ(viewIndentation, stringIndentation);
+      EXPECT_EQ(byView.Pos(), byString.Pos());
+      if (token.empty()) break;
+      EXPECT_GE(view.data(), byView.Text().data());  // a view of the line's text
+      EXPECT_LE(view.data() + view.size(), byView.Text().data() + byView.Text().size());
+    }
+  }
+}
+
+TEST(LexerTest, AssignSwappingHandsTheOldTextBack) {
+  LineBuffer line("first line\n");
+  EXPECT_EQ(NextRawToken(line), "first");
+  std::string text("next\0rest", 9);
+  line.AssignSwapping(text);
+  EXPECT_EQ(text, "first line\n");
+  EXPECT_EQ(line.Pos(), 0u);
+  EXPECT_EQ(line.Rest(), "next");  // up to the NUL
+  EXPECT_EQ(NextRawToken(line), "next");
+  EXPECT_EQ(NextRawToken(line), "");
 }
 
 TEST(LexerTest, TheLineLosesTheTokenAndTheBlanksBeforeIt) {
@@ -215,6 +248,29 @@ TEST(LexerTest, BrokenDoubleByteShowsFailureAndKeepsThePair) {
     }
   }
   EXPECT_EQ(ToUtf8(kMsgBrokenDoubleByte), "失敗!");
+}
+
+// A lead byte starts a pair, and the byte after it is a trail byte or
+// shows the box: each edge of both ranges.
+TEST(LexerTest, LeadAndTrailByteRanges) {
+  struct {
+    unsigned char first, second;
+    size_t tokenBytes;  // of the first token
+    size_t boxes;
+  } cases[] = {
+      {0x80, 0x40, 1, 0}, {0x81, 0x40, 2, 0}, {0x9F, 0x40, 2, 0}, {0xA0, 0x40, 1, 0},
+      {0xDF, 0x40, 1, 0}, {0xE0, 0x40, 2, 0}, {0xFC, 0x40, 2, 0}, {0xFD, 0x40, 1, 0},
+      {0x81, 0x3F, 2, 1}, {0x81, 0x7E, 2, 0}, {0x81, 0x7F, 2, 1}, {0x81, 0x80, 2, 0},
+      {0x81, 0xFC, 2, 0}, {0x81, 0xFD, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.first) << " " << int(c.second));
+    RecordingHost host;
+    const std::string text{static_cast<char>(c.first), static_cast<char>(c.second), ' '};
+    LineBuffer line(text);
+    EXPECT_EQ(NextRawToken(line), text.substr(0, c.tokenBytes));
+    EXPECT_EQ(host.boxes.size(), c.boxes);
+  }
 }
 
 TEST(LexerTest, LongLineIsCutWithoutLosingBytes) {

@@ -91,6 +91,20 @@ TEST_F(StringTableTest, TheFirstOfEqualEntriesWins) {
   EXPECT_EQ(IndexOfOrAddName("b", table), 0);
 }
 
+// Names are mostly short, so the hash takes them eight bytes at a time: a
+// byte of any place, the last of a name included, changes the hash.
+TEST_F(StringTableTest, EveryByteOfANameChangesItsHash) {
+  for (size_t length = 1; length <= 24; ++length) {
+    const std::string name(length, 'a');
+    for (size_t i = 0; i < length; ++i) {
+      std::string other = name;
+      other[i] = 'b';
+      EXPECT_NE(NameHash(name), NameHash(other)) << length << " " << i;
+    }
+    EXPECT_NE(NameHash(name), NameHash(name + '\0')) << length;
+  }
+}
+
 // The type-name table takes tens of thousands of names, each keeping its
 // first index; a reset drops them all.
 TEST_F(StringTableTest, TypeNameTableTakesEveryName) {

@@ -27,10 +27,18 @@ struct KindCase {
   int noArrowKind;  // ClassifyTokenNoArrow
 };
 
+int CommentKindIn(int kind) {
+  return kind == kKindComment || kind == kKindCommentStart || kind == kKindCommentEnd ? kind : 0;
+}
+
+// Both classifiers, and the comment kinds without the type names agree with them.
 void ExpectKinds(const std::vector<KindCase>& cases) {
   for (const KindCase& c : cases) {
     EXPECT_EQ(ClassifyToken(c.token), c.kind) << "[" << c.token << "]";
     EXPECT_EQ(ClassifyTokenNoArrow(c.token), c.noArrowKind) << "[" << c.token << "] no arrow";
+    EXPECT_EQ(CommentKindOf(c.token), CommentKindIn(c.kind)) << "[" << c.token << "] comment";
+    EXPECT_EQ(CommentKindOfNoArrow(c.token), CommentKindIn(c.noArrowKind))
+        << "[" << c.token << "] comment, no arrow";
   }
 }
 
@@ -144,6 +152,29 @@ TEST_F(TypeNameTableTest, KindsOfBothClassifiers) {
       {"\"abc\"", 7, 7},
       {Sj("日本語"), 7, 7},
       {"\xB1", 7, 7},
+  });
+}
+
+// The fixed words match whole tokens only: not a prefix, an extension, or
+// the word with a NUL after it.
+TEST_F(TypeNameTableTest, FixedWordsMatchWholeTokens) {
+  ResetTypeNameTable();
+  ExpectKinds({
+      {"i", 7, 7},
+      {"ifx", 7, 7},
+      {std::string("if\0", 3), 7, 7},
+      {std::string("\0", 1), 7, 7},
+      {"continu", 7, 7},
+      {"continues", 7, 7},
+      {std::string("continue\0", 9), 7, 7},
+      {"volatile", 1, 1},
+      {"volatilE", 7, 7},
+      {"unsigned_", 7, 7},
+      {"<<==", 7, 7},
+      {std::string("<<=\0", 4), 7, 7},
+      {"@ENDx", 7, 7},
+      {"@EN", 7, 7},
+      {"intint", 7, 7},
   });
 }
 
