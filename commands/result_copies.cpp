@@ -83,9 +83,9 @@ bool StagedResult::Finish(const ResultCopy& c, const std::string& res, const std
   const std::string key = SourceKey(c);
   if (c.folder) {
     if (!IsDirectoryPath(from)) return false;
-    const auto have = [&](const std::string& below) { return mirrored_.count(key + "/" + below) != 0; };
+    const auto have = [&](const std::string& below) { return mirrored_.Holds(key + "/" + below); };
     if (!CopyTree(from, staged, stop, have)) return false;
-  } else if (!mirrored_.count(key)) {
+  } else if (!mirrored_.Holds(key)) {
     return false;
   }
   return RenameFile(staged, JoinPath(res, LandingBelow(c)));

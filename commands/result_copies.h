@@ -4,8 +4,9 @@
 
 #include <atomic>
 #include <string>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/work_store.h"
 
 namespace vandrel {
 
@@ -46,7 +47,7 @@ class StagedResult {
 
  private:
   std::string path_;  // empty: nothing staged
-  std::unordered_set<std::string> mirrored_;
+  work_store::MirroredFiles mirrored_;
 };
 
 // Where a row's copy lands below the result folder.

@@ -81,9 +81,10 @@ class Pool {
     behind_ = piece;
   }
   // A batch has new items to claim: one idle thread wakes.
+  // A thread that looks for work meanwhile finds it: none is woken then.
   void Notify() {
     ++generation_;
-    if (idle_.load() == 0) return;
+    if (looking_.load() > 0 || idle_.load() == 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     wake_.notify_one();
   }
@@ -161,9 +162,11 @@ class Pool {
       if (ran || !tasks_.empty()) continue;
       // Nothing to take: a short while awake, as work comes in bursts; then
       // asleep until there is some.
+      ++looking_;
       lock.unlock();
       for (int spin = 0; spin < 200 && seen == generation_.load(); ++spin) std::this_thread::yield();
       lock.lock();
+      --looking_;
       if (shutdown_ || seen != generation_.load() || !tasks_.empty()) continue;
       ++idle_;
       if (seen == generation_.load()) wake_.wait(lock);
@@ -179,6 +182,7 @@ class Pool {
   std::deque<std::function<void()>> tasks_;
   std::atomic<unsigned long> generation_{0};
   std::atomic<int> idle_{0};
+  std::atomic<int> looking_{0};  // awake, and about to look for work again
   std::atomic<int> pendingTasks_{0};
   std::atomic<bool (*)()> behind_{nullptr};
   bool shutdown_ = false;

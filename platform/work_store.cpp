@@ -93,6 +93,15 @@ struct Shard {
   std::unordered_map<std::string, Entry> entries;
 };
 
+}  // namespace
+
+// The files of an ended run.
+struct Kept {
+  std::vector<std::unordered_map<std::string, Entry>> shards;
+};
+
+namespace {
+
 struct Store {
   std::atomic<bool> active{false};
   std::string root;  // normalised, e.g. "vcwk012345"
@@ -126,8 +135,7 @@ struct Store {
   // writers while the run lasts.
   std::vector<Mirror> nextMirrors, mirrors;
   std::atomic<bool> mirrorLost{false};
-  bool mirroredValid = false;
-  std::unordered_set<std::string> mirrored;  // after End: the keys whose copies hold
+  std::shared_ptr<const Kept> mirrored;  // after End: the run's files, when their copies hold
   // The names that folders held on the disk when the tree first touched them.
   std::mutex namesMutex;
   std::unordered_map<std::string, std::unordered_set<std::string>> diskNames;
@@ -727,8 +735,7 @@ void Begin(const std::string& root) {
   End();
   std::vector<Mirror> mirrors = std::move(S().nextMirrors);
   S().nextMirrors.clear();
-  S().mirrored.clear();
-  S().mirroredValid = false;
+  S().mirrored.reset();
   if (WorkThreads() == 1) return;
   std::string normal;
   if (!Normalise(root, normal)) return;
@@ -758,19 +765,18 @@ void End(bool dropWrites) {
   }
   S().active = false;
   SetBehindWork(nullptr);
-  // The kept files are freed behind the run, once it is known which of them
-  // their copies hold.
-  S().mirroredValid = !S().mirrors.empty() && !S().mirrorLost.load() && !dropWrites;
-  auto kept = std::make_shared<std::vector<std::unordered_map<std::string, Entry>>>();
+  // The kept files are freed behind the run, or by those who ask which of
+  // them the copies hold.
+  auto kept = std::make_shared<Kept>();
   for (Shard& shard : S().shards) {
     std::lock_guard<std::mutex> lock(shard.mutex);
-    if (S().mirroredValid)
-      for (const auto& [key, e] : shard.entries)
-        if (e.mirrored && !e.deleted && !e.failed) S().mirrored.insert(key);
-    kept->push_back(std::move(shard.entries));
+    kept->shards.push_back(std::move(shard.entries));
     shard.entries.clear();
   }
-  PostTask([kept] { kept->clear(); });
+  if (!S().mirrors.empty() && !S().mirrorLost.load() && !dropWrites)
+    S().mirrored = std::move(kept);
+  else
+    PostTask([kept] {});
   S().resident = 0;
   std::lock_guard<std::mutex> lock(S().namesMutex);
   S().diskNames.clear();
@@ -1025,13 +1031,17 @@ void Forget(std::string_view osPath) {
 
 void MirrorNextRun(std::vector<Mirror> mirrors) { S().nextMirrors = std::move(mirrors); }
 
-bool TakeMirroredFiles(std::unordered_set<std::string>& keys) {
-  keys = std::move(S().mirrored);
-  S().mirrored.clear();
-  const bool valid = S().mirroredValid;
-  S().mirroredValid = false;
-  if (!valid) keys.clear();
-  return valid;
+bool MirroredFiles::Holds(const std::string& key) const {
+  if (!kept_) return false;
+  const auto& entries = kept_->shards[std::hash<std::string>{}(key) % kShards];
+  auto it = entries.find(key);
+  return it != entries.end() && it->second.mirrored && !it->second.deleted && !it->second.failed;
+}
+
+bool TakeMirroredFiles(MirroredFiles& files) {
+  files.kept_ = std::move(S().mirrored);
+  S().mirrored.reset();
+  return files.kept_ != nullptr;
 }
 
 }  // namespace vandrel::work_store

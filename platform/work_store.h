@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace vandrel::work_store {
@@ -111,10 +111,20 @@ struct Mirror {
   std::string to;    // an OS path
 };
 void MirrorNextRun(std::vector<Mirror> mirrors);
-// After End: the keys of the files that their copies hold as they are (every
-// change of the file, since it was made, reached every copy). False, with no
-// keys, when the last run made no copies, lost a write of one or was dropped.
-bool TakeMirroredFiles(std::unordered_set<std::string>& keys);
+// After End: the files that their copies hold as they are (every change of
+// the file, since it was made, reached every copy), by their keys.
+struct Kept;
+class MirroredFiles {
+ public:
+  bool Holds(const std::string& key) const;
+
+ private:
+  friend bool TakeMirroredFiles(MirroredFiles& files);
+  std::shared_ptr<const Kept> kept_;
+};
+// False, holding none, when the last run made no copies, lost a write of one
+// or was dropped.
+bool TakeMirroredFiles(MirroredFiles& files);
 
 // Waits until the changes to keys below the folder key (or to every key)
 // are on the disk; inside an item the item must run at its turn instead.

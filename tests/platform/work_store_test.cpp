@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/file_ops.h"
@@ -294,11 +293,11 @@ TEST_F(WorkStoreTest, CopiesHoldWhatTheirFilesHold) {
   EXPECT_EQ(FilesBelow("copyB"), sub);
   EXPECT_EQ(test::ReadBytes("copyC.txt"), "short\r\n");
 
-  std::unordered_set<std::string> keys;
-  EXPECT_TRUE(work_store::TakeMirroredFiles(keys));
-  std::unordered_set<std::string> expected;
-  for (const auto& entry : kept) expected.insert("kept/" + entry.first);
-  EXPECT_EQ(keys, expected);
+  work_store::MirroredFiles mirrored;
+  EXPECT_TRUE(work_store::TakeMirroredFiles(mirrored));
+  for (const auto& entry : kept) EXPECT_TRUE(mirrored.Holds("kept/" + entry.first)) << entry.first;
+  for (const char* gone : {"kept/deleted.txt", "kept/from.txt", "kept/gone/x.txt", "kept/sub", "kept"})
+    EXPECT_FALSE(mirrored.Holds(gone)) << gone;
 }
 
 // What the copies cannot be trusted with: a file the disk held before the
@@ -306,15 +305,16 @@ TEST_F(WorkStoreTest, CopiesHoldWhatTheirFilesHold) {
 // be written (a folder where it goes is a file) leaves no key listed at all,
 // and is no lost write of the run; and one work thread makes no copies.
 TEST_F(WorkStoreTest, CopiesThatCannotBeTrustedAreNotListed) {
-  std::unordered_set<std::string> keys;
+  work_store::MirroredFiles mirrored;
   test::WriteBytes("kept/before.txt", "before\r\n");
   work_store::MirrorNextRun({{"kept", "copy"}});
   work_store::Begin("./kept");
   TextFile("./kept/before.txt", TextFile::Mode::Append).Write("after\n");
   TextFile("./kept/new.txt", TextFile::Mode::Write).Write("new\n");
   work_store::End();
-  EXPECT_TRUE(work_store::TakeMirroredFiles(keys));
-  EXPECT_EQ(keys, std::unordered_set<std::string>{"kept/new.txt"});
+  EXPECT_TRUE(work_store::TakeMirroredFiles(mirrored));
+  EXPECT_TRUE(mirrored.Holds("kept/new.txt"));
+  EXPECT_FALSE(mirrored.Holds("kept/before.txt"));
   EXPECT_EQ(test::ReadBytes("kept/before.txt"), "before\r\nafter\r\n");
 
   test::WriteBytes("blocker", "");
@@ -322,8 +322,8 @@ TEST_F(WorkStoreTest, CopiesThatCannotBeTrustedAreNotListed) {
   work_store::Begin("./kept");
   TextFile("./kept/lost.txt", TextFile::Mode::Write).Write("kept\n");
   work_store::End();
-  EXPECT_FALSE(work_store::TakeMirroredFiles(keys));
-  EXPECT_TRUE(keys.empty());
+  EXPECT_FALSE(work_store::TakeMirroredFiles(mirrored));
+  EXPECT_FALSE(mirrored.Holds("kept/lost.txt"));
   EXPECT_TRUE(g_lost.empty());
   EXPECT_EQ(test::ReadBytes("kept/lost.txt"), "kept\r\n");
 
@@ -332,7 +332,7 @@ TEST_F(WorkStoreTest, CopiesThatCannotBeTrustedAreNotListed) {
   work_store::Begin("./kept");
   TextFile("./kept/single.txt", TextFile::Mode::Write).Write("one\n");
   work_store::End();
-  EXPECT_FALSE(work_store::TakeMirroredFiles(keys));
+  EXPECT_FALSE(work_store::TakeMirroredFiles(mirrored));
   EXPECT_FALSE(fs::exists("single"));
 }
 
