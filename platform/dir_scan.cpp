@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/file_ops.h"
 #include "platform/os_path.h"
+#include "platform/ordered_work.h"
 #include "platform/work_store.h"
 
 namespace vandrel {
@@ -160,21 +161,31 @@ bool DirScan::FindFile(const std::string& pattern) {
   }
 
   fs::path dirPath = folder.empty() ? fs::path(".") : FsPath(folder);
-  work_store::SettleFolder(dirPath.string());  // the disk then lists what the tree holds
+  // A folder of the kept tree is listed as the tree holds it (inside an item
+  // that runs at its turn).
+  std::optional<std::string> key = work_store::KeyOf(dirPath.string());
+  if (key && CurrentItem()) work_store::SettleFolder(dirPath.string());
   if (!fs::is_directory(dirPath, ec)) {
     std::string other;
     if (!MatchPathIgnoringCase(folder, other) || !fs::is_directory(FsPath(other), ec)) return false;
     root_ = other;
     dirPath = FsPath(other);
+    key = work_store::KeyOf(dirPath.string());
   }
   std::vector<Entry> found;
   std::vector<FileStamp> above;
   bool aboveKnown = false;
   const std::string dirOs = dirPath.string();
-  DIR* listing = ::opendir(dirOs.c_str());
-  if (!listing) return false;
-  while (const dirent* d = ::readdir(listing)) {
-    const std::string osName = d->d_name;
+  std::vector<std::pair<std::string, unsigned char>> names;
+  if (key && !CurrentItem()) {
+    if (!work_store::ListFolder(*key, names)) return false;
+  } else {
+    DIR* listing = ::opendir(dirOs.c_str());
+    if (!listing) return false;
+    while (const dirent* d = ::readdir(listing)) names.emplace_back(d->d_name, d->d_type);
+    ::closedir(listing);
+  }
+  for (const auto& [osName, type] : names) {
     if (osName == "." || osName == "..") continue;
     std::optional<std::string> n = ReachableCp932Name(osName);
     const std::string& shownName = n ? *n : ToCp932(osName);
@@ -184,10 +195,10 @@ bool DirScan::FindFile(const std::string& pattern) {
       continue;
     }
     // A link is a folder when it leads to one.
-    bool dir = d->d_type == DT_DIR, link = d->d_type == DT_LNK;
-    const bool plainFile = d->d_type == DT_REG;
+    bool dir = type == DT_DIR, link = type == DT_LNK;
+    const bool plainFile = type == DT_REG;
     const std::string full = plainFile ? std::string() : dirOs + "/" + osName;
-    if (link || d->d_type == DT_UNKNOWN) {
+    if (link || type == DT_UNKNOWN) {
       struct stat st;
       if (!link && ::lstat(full.c_str(), &st) == 0) link = S_ISLNK(st.st_mode);
       dir = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -205,7 +216,6 @@ bool DirScan::FindFile(const std::string& pattern) {
     }
     found.push_back({*n, dir, link});
   }
-  ::closedir(listing);
   SortByScanOrder(found, [](const Entry& e) -> const std::string& { return e.name; });
   FileStamp own;
   if (GetOsFileStamp(dirPath, own)) OpenScans().push_back({this, own});

@@ -139,6 +139,11 @@ struct Store {
   // The names that folders held on the disk when the tree first touched them.
   std::mutex namesMutex;
   std::unordered_map<std::string, std::unordered_set<std::string>> diskNames;
+  // What folders hold (a name's d_type by name), once listed or made, kept
+  // up to date with the files the tree makes and removes; changes of the
+  // disk made past the tree (Forget) drop them.
+  std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> lists;
+  uint64_t listChanges = 0;  // files or folders made or removed so far
   std::unordered_set<std::string> folders;  // folders found on the disk
 };
 
@@ -211,6 +216,22 @@ bool OnDiskBefore(const std::string& key) {
     }
   }
   return it->second.count(name) != 0;
+}
+
+// A file or folder of the tree made or removed: the list of its folder
+// follows.
+void NoteExistence(const std::string& key, bool exists, unsigned char type) {
+  const size_t slash = key.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : key.substr(0, slash);
+  const std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+  std::lock_guard<std::mutex> lock(S().namesMutex);
+  ++S().listChanges;
+  auto it = S().lists.find(folder);
+  if (it == S().lists.end()) return;
+  if (exists)
+    it->second[name] = type;
+  else
+    it->second.erase(name);
 }
 
 // The item's own view: its changes, and what it read of the committed tree.
@@ -580,8 +601,9 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
   }
   struct stat st;
   const bool onDisk = added && OnDiskBefore(key) && ::stat(key.c_str(), &st) == 0;
+  const bool existed = added ? onDisk : !e.deleted;
   // A file made only where there is none: a write from the start, or nothing.
-  bool exists = added ? onDisk : !e.deleted;
+  bool exists = existed;
   for (FileOp& op : ops) {
     if (op.kind == FileOp::kCreate) {
       op.kind = FileOp::kWriteAt;
@@ -674,7 +696,9 @@ void ChangeCommitted(const std::string& key, const std::string& path, std::vecto
   S().resident -= before;
   e.size = e.content.size() + tailBytes;
   ++e.version;
+  const bool existsNow = !e.deleted;
   if (e.dirtyFrom != kNothingDirty || e.dirtyDelete) PostUnlocking(it->first, e, lock);
+  if (existsNow != existed) NoteExistence(key, existsNow, DT_REG);
 }
 
 Overlay* ItemOverlay() {
@@ -780,6 +804,7 @@ void End(bool dropWrites) {
   S().resident = 0;
   std::lock_guard<std::mutex> lock(S().namesMutex);
   S().diskNames.clear();
+  S().lists.clear();
   S().folders.clear();
 }
 
@@ -962,9 +987,24 @@ void FolderRemoved(std::string_view osPath) {
   std::optional<std::string> key = KeyOf(osPath);
   if (!key) return;
   RemoveMirrors(*key);
-  std::lock_guard<std::mutex> lock(S().namesMutex);
-  S().folders.erase(*key);
-  S().diskNames.erase(*key);
+  {
+    std::lock_guard<std::mutex> lock(S().namesMutex);
+    S().folders.erase(*key);
+    S().diskNames.erase(*key);
+    S().lists.erase(*key);
+  }
+  NoteExistence(*key, false, DT_DIR);
+}
+
+// A folder the tree made: an empty list of its own, and a name in its
+// folder's.
+void FolderMade(const std::string& key) {
+  {
+    std::lock_guard<std::mutex> lock(S().namesMutex);
+    S().folders.insert(key);
+    S().lists[key];
+  }
+  NoteExistence(key, true, DT_DIR);
 }
 
 bool MakeFolder(const std::string& key) {
@@ -972,15 +1012,15 @@ bool MakeFolder(const std::string& key) {
   Overlay* o = ItemOverlay();
   if (!o) {
     if (::mkdir(key.c_str(), 0777) != 0) return false;
-    std::lock_guard<std::mutex> lock(S().namesMutex);
-    S().folders.insert(key);
+    FolderMade(key);
     return true;
   }
   if (!o->folders.insert(key).second) return false;
   CurrentItem()->Defer([key] {
-    if (::mkdir(key.c_str(), 0777) != 0 && errno != EEXIST) return;
-    std::lock_guard<std::mutex> lock(S().namesMutex);
-    S().folders.insert(key);
+    if (::mkdir(key.c_str(), 0777) == 0)
+      FolderMade(key);
+    else if (errno == EEXIST)
+      FolderOnDisk(key);
   });
   return true;
 }
@@ -991,6 +1031,34 @@ uint64_t ItemChangeCount(const std::string& key) {
   Overlay& o = item->Local<Overlay>();
   auto it = o.files.find(key);
   return it == o.files.end() ? 0 : it->second.changes;
+}
+
+bool ListFolder(const std::string& key, std::vector<std::pair<std::string, unsigned char>>& names) {
+  names.clear();
+  uint64_t changes;
+  {
+    std::lock_guard<std::mutex> lock(S().namesMutex);
+    auto it = S().lists.find(key);
+    if (it != S().lists.end()) {
+      names.assign(it->second.begin(), it->second.end());
+      return true;
+    }
+    changes = S().listChanges;
+  }
+  Drain();  // the disk then lists what the tree holds
+  DIR* dir = ::opendir(key.c_str());
+  if (!dir) return false;
+  bool plain = true;  // files and folders only, as the tree makes them
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name, d->d_type);
+    plain = plain && (d->d_type == DT_REG || d->d_type == DT_DIR);
+  }
+  ::closedir(dir);
+  std::lock_guard<std::mutex> lock(S().namesMutex);
+  if (plain && changes == S().listChanges) S().lists[key] = {names.begin(), names.end()};
+  return true;
 }
 
 void SettleFolder(std::string_view osPath) {
@@ -1011,6 +1079,7 @@ void Forget(std::string_view osPath) {
   {
     std::lock_guard<std::mutex> lock(S().namesMutex);
     S().diskNames.clear();
+  S().lists.clear();
     S().folders.clear();
   }
   for (Shard& shard : S().shards) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vandrel::work_store {
@@ -125,6 +126,12 @@ class MirroredFiles {
 // False, holding none, when the last run made no copies, lost a write of one
 // or was dropped.
 bool TakeMirroredFiles(MirroredFiles& files);
+
+// The names of what a folder of the tree holds (by key, not inside an item)
+// with their d_type, as the disk will list them once every change is on it:
+// from the tree when it knows the folder whole, else from the disk after its
+// changes reached it. False when the folder cannot be listed.
+bool ListFolder(const std::string& key, std::vector<std::pair<std::string, unsigned char>>& names);
 
 // Waits until the changes to keys below the folder key (or to every key)
 // are on the disk; inside an item the item must run at its turn instead.

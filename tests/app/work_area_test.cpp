@@ -289,13 +289,16 @@ TEST_F(WorkAreaTest, CommandsOnTheResultsOfAKilledRunAreRefused) {
   fs::create_directories("out");
   {
     BatchProcess run({"analyse", "src", "out"});
-    // The records reach the disk behind the run; by the control design's
-    // start the written-variable step has listed them, so they are there.
+    // The records reach the disk behind the run, three steps before the
+    // control design's start.
     ASSERT_TRUE(run.ReadUntil("制御仕様作成中")) << run.Seen();
+    for (int wait = 0; wait < 5000 && !fs::exists("vcwk012345/FunctionList4/f0_0"); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run.Signal(SIGKILL);
     EXPECT_EQ(run.Wait(), -1);
   }
   ASSERT_TRUE(fs::exists("vcwk012345/FunctionList4/f0_0"));
+  ASSERT_FALSE(fs::exists("vcwk012345/AnalysisCompleted.txt")) << "the run ended before it was killed";
   test::ExpectResultsRefused("f0_0", "a");
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/dir_scan.h"
 #include "platform/file_ops.h"
 #include "platform/ordered_work.h"
 #include "platform/text_file.h"
@@ -149,6 +151,75 @@ TEST_F(WorkStoreTest, AppendsKeepTheirPlace) {
   EXPECT_EQ(ReadKept("./kept/b.txt"), text());
   work_store::End();
   EXPECT_EQ(test::ReadBytes("kept/b.txt"), disk);
+}
+
+// A folder of the tree, as a scan lists it: names, a "/" after folders.
+std::vector<std::string> Scanned(const std::string& folder) {
+  std::vector<std::string> names;
+  DirScan scan;
+  for (bool more = scan.FindFile(folder + "/*.*"); more;) {
+    more = scan.FindNextFile();
+    if (!scan.IsDots()) names.push_back(scan.GetFileName() + (scan.IsDirectory() ? "/" : ""));
+  }
+  return names;
+}
+
+// The same from the disk, once every write has reached it.
+std::vector<std::string> OnTheDisk(const std::string& folder) {
+  work_store::Drain();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
+  SortScanOrder(names);
+  return names;
+}
+
+// A scan of a folder of the tree lists what the disk holds once the writes
+// behind the run are done, whatever made or removed its files and folders:
+// writes in and out of items, deletions, renames, folders made and removed,
+// and changes of the disk made past the tree.
+TEST_F(WorkStoreTest, AScanListsWhatTheDiskWillHold) {
+  work_store::End();
+  test::WriteBytes("kept/a/old.txt", "on the disk before\r\n");
+  work_store::Begin("./kept");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"files made", [] {
+         for (int i = 0; i < 5; ++i) TextFile("./kept/a/f" + std::to_string(i), TextFile::Mode::Write).Write("x\n");
+       }},
+      {"files made by items", [] {
+         RunInOrder(20, [](size_t i) {
+           if (i == 3) MakeDirectory("./kept/a/sub");
+           TextFile("./kept/a/i" + std::to_string(i), TextFile::Mode::Append).Write("y\n");
+           return true;
+         });
+       }},
+      {"a file deleted", [] { DeleteFile("./kept/a/f1"); }},
+      {"a file on the disk before deleted", [] { DeleteFile("./kept/a/old.txt"); }},
+      {"a file deleted and made again", [] {
+         DeleteFile("./kept/a/f2");
+         TextFile("./kept/a/f2", TextFile::Mode::Write).Write("again\n");
+       }},
+      {"a rename within the tree", [] { RenameFile("./kept/a/f3", "./kept/a/sub/moved"); }},
+      {"a folder made and one removed", [] {
+         MakeDirectory("./kept/a/empty");
+         MakeDirectory("./kept/a/gone");
+         RemoveDirectory("./kept/a/gone");
+       }},
+      {"a copy into the tree", [] { CopyFile("./kept/a/f0", "./kept/a/copied"); }},
+      {"a file made after it", [] { TextFile("./kept/a/late", TextFile::Mode::Write).Write("z\n"); }},
+      {"a folder removed whole", [] { RemoveTree("./kept/a/sub"); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const char* folder : {"./kept", "./kept/a"}) {
+      const std::vector<std::string> scanned = Scanned(folder);
+      EXPECT_EQ(scanned, OnTheDisk(folder)) << folder;
+    }
+  }
 }
 
 // Writes lost behind the run are reported once per file, in the order the
