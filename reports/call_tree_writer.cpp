@@ -11,6 +11,7 @@
 #include "platform/ordered_work.h"
 #include "platform/os_path.h"
 #include "reader/splitters.h"
+#include "reports/page_pieces.h"
 #include "reports/texts.h"
 #include "run/analysis_log.h"
 #include "run/run_state.h"
@@ -21,14 +22,24 @@ namespace {
 
 const std::string g_tabRunString(15, '\t');
 
-bool EndsEntries(const std::string& line) { return line.empty() || line == kNoEntry; }
+using Lines = std::vector<std::string_view>;
 
 // Index of the first line equal to `tag` at or after `from`, or lines.size().
-size_t FindTag(const std::vector<std::string>& lines, const std::string& tag, size_t from = 0) {
+size_t FindTag(const Lines& lines, const std::string& tag, size_t from = 0) {
   return std::find(lines.begin() + std::min(from, lines.size()), lines.end(), tag) - lines.begin();
 }
 
-CallRecord ParseRecord(const std::vector<std::string>& lines) {
+// The entries from line `from` on, up to an empty line, "NONE", `alsoEnds`
+// or the end, go to `to`; returns the line that ended them (or lines.size()).
+size_t AddEntries(const Lines& lines, size_t from, std::vector<std::string>& to, std::string_view alsoEnds = {}) {
+  const size_t start = std::min(from, lines.size());
+  size_t end = start;
+  while (end < lines.size() && !lines[end].empty() && lines[end] != kNoEntry && lines[end] != alsoEnds) ++end;
+  to.insert(to.end(), lines.begin() + start, lines.begin() + end);
+  return end;
+}
+
+CallRecord ParseRecord(const Lines& lines) {
   CallRecord r;
   r.readable = true;
   const size_t n = lines.size();
@@ -36,25 +47,21 @@ CallRecord ParseRecord(const std::vector<std::string>& lines) {
   // Up to "[書込み変数]", every "[参照変数]" on the way gives its entries.
   size_t i = 0;
   while (i < n && lines[i] != kTagWrites) {
-    if (lines[i++] != kTagReads) continue;
-    while (i < n && !EndsEntries(lines[i])) r.reads.push_back(lines[i++]);
-    ++i;  // the line that ended the entries
+    if (lines[i++] == kTagReads) i = AddEntries(lines, i, r.reads) + 1;  // past the line that ended them
   }
-  for (++i; i < n && !EndsEntries(lines[i]); ++i) r.writes.push_back(lines[i]);
+  AddEntries(lines, i + 1, r.writes);
 
-  for (i = FindTag(lines, kTagCallees) + 1; i < n && !EndsEntries(lines[i]) &&
-                                       lines[i] != " NO_CALL_FUNCTION ";
-       ++i) {
-    std::string first, name, params;
-    SplitCallText(lines[i], first, name, params);
-    r.calls.push_back(lines[i]);
-    r.callees.push_back(name);
+  AddEntries(lines, FindTag(lines, kTagCallees) + 1, r.calls, " NO_CALL_FUNCTION ");
+  r.callees.reserve(r.calls.size());
+  std::string first, name, params;
+  for (const std::string& call : r.calls) {
+    SplitCallText(call, first, name, params);
+    r.callees.push_back(std::move(name));
   }
 
   i = FindTag(lines, kTagAccesses);
   r.hasAccessSection = i < n;
-  for (++i; i < n && !EndsEntries(lines[i]); ++i) r.accesses.push_back(lines[i]);
-  r.accessesEndAtFileEnd = i >= n;
+  r.accessesEndAtFileEnd = AddEntries(lines, i + 1, r.accesses) == n;
 
   i = FindTag(lines, kTagCallers);
   r.root = i < n && (i + 1 == n || lines[i + 1] == "NONE_CALLER" || lines[i + 1].empty());
@@ -204,10 +211,11 @@ namespace {
 
 std::unique_ptr<CallRecord> ReadRecord(const std::string& path) {
   auto record = std::make_unique<CallRecord>();
-  TextFile f;
-  if (f.Open(path, TextFile::Mode::Read)) {
-    std::vector<std::string> lines;
-    for (std::string line; f.ReadLine(line);) lines.push_back(line);
+  std::string text;
+  if (ReadTextFile(path, text)) {
+    Lines lines;
+    std::string_view line;
+    for (size_t pos = 0; NextLine(text, pos, line);) lines.push_back(line);
     *record = ParseRecord(lines);
   }
   return record;

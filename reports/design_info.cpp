@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/os_path.h"
 #include "platform/text_file.h"
+#include "reports/page_pieces.h"
 #include "reports/texts.h"
 #include "run/texts.h"
 #include "run/work_folder.h"
@@ -54,7 +55,7 @@ struct FileDesign {
 };
 
 // The record sections the builder reads, and where each entry goes.
-void ReadRecord(TextFile& record, FileDesign& d) {
+void ReadRecord(std::string_view record, FileDesign& d) {
   struct Section {
     const std::string& tag;
     DesignTable& table;
@@ -65,17 +66,17 @@ void ReadRecord(TextFile& record, FileDesign& d) {
       {kTagWrites, d.writes, true},       {kTagDefinedValues, d.definitions, false},
       {kTagTemporaries, d.locals, true},  {kTagArguments, d.locals, false},
   };
-  std::string line;
-  while (record.ReadLine(line)) {
+  std::string_view line;
+  for (size_t pos = 0; NextLine(record, pos, line);) {
     const Section* s = nullptr;
     for (const Section& candidate : sections)
       if (line == candidate.tag) s = &candidate;
     if (!s) continue;
     bool first = true, none = false;
-    while (record.ReadLine(line) && !line.empty()) {
+    while (NextLine(record, pos, line) && !line.empty()) {
       if (first && (line == "NONE" || (&s->tag == &kTagArguments && line == "void"))) none = true;
       first = false;
-      if (!none) s->table.AddUnique(s->stripped ? StripBracketText(line) : line);
+      if (!none) s->table.AddUnique(s->stripped ? StripBracketText(std::string(line)) : std::string(line));
     }
   }
 }
@@ -121,10 +122,11 @@ void WriteListSections(TextFile& out, const FileDesign& d, const std::string& so
   // Variables that no function of the file declares locally, sorted by
   // where they are declared: 1 public, 2 private, 0 or 3 external.
   DesignTable publicVars, privateVars, externalVars;
+  const DeclaredNames locals(d.locals.entries);
   auto writeVariables = [&](const char* tag, const DesignTable& table) {
     std::vector<std::string> listed;
     for (const std::string& v : table.entries) {
-      if (IsNameDeclared(v, d.locals.entries)) continue;
+      if (locals.Has(v)) continue;
       listed.push_back(v);
       int where = lookups.FindNameInSourceCopies(sourceName, v);
       (where == 1 ? publicVars : where == 2 ? privateVars : externalVars).AddUnique(v);
@@ -190,7 +192,7 @@ bool Build(const std::string& infoPath, DesignLookups& lookups) {
         return false;
       }
       design.functions.push_back(name);
-      ReadRecord(record, design);
+      ReadRecord(record.Contents(), design);
     }
   }
   WriteListSections(out, design, heldName, lookups);
@@ -207,7 +209,7 @@ TabFieldIndex::TabFieldIndex(std::vector<std::string> lines) : lines_(std::move(
       size_t next = MbNextChar(line, pos);
       if (line[pos] == '\t') {
         for (size_t s = std::max(asciiRun, pos > kMaxIndexedName ? pos - kMaxIndexedName : 0); s < pos; ++s)
-          suffixes_.emplace_back(line.substr(s, pos - s), i);
+          lastLine_[line.substr(s, pos - s)] = i;
         asciiRun = next;
       } else if (next != pos + 1 || static_cast<unsigned char>(line[pos]) >= 0x80) {
         asciiRun = next;
@@ -215,12 +217,6 @@ TabFieldIndex::TabFieldIndex(std::vector<std::string> lines) : lines_(std::move(
       pos = next;
     }
   }
-  // Sorted by text; of equal texts only the last line is kept.
-  std::sort(suffixes_.begin(), suffixes_.end());
-  std::vector<std::pair<std::string_view, long>> kept;
-  for (size_t k = 0; k < suffixes_.size(); ++k)
-    if (k + 1 == suffixes_.size() || suffixes_[k + 1].first != suffixes_[k].first) kept.push_back(suffixes_[k]);
-  suffixes_.swap(kept);
 }
 
 long TabFieldIndex::LastLineWith(std::string_view name) const {
@@ -230,9 +226,8 @@ long TabFieldIndex::LastLineWith(std::string_view name) const {
       if (MbContains(lines_[i], needle)) return i;
     return -1;
   }
-  auto it = std::lower_bound(suffixes_.begin(), suffixes_.end(), name,
-                             [](const auto& entry, std::string_view key) { return entry.first < key; });
-  return it != suffixes_.end() && it->first == name ? it->second : -1;
+  auto it = lastLine_.find(name);
+  return it != lastLine_.end() ? it->second : -1;
 }
 
 const TabFieldIndex* DesignLookups::Copy(const std::string& path) {
@@ -293,18 +288,27 @@ std::string StripBracketText(std::string text) {
   return text;
 }
 
-bool IsNameDeclared(const std::string& name, const std::vector<std::string>& declarations) {
-  auto cut = [](std::string_view s) { return s.substr(0, std::min(s.size(), MbFind(s, "["))); };
-  std::string_view wanted = cut(name);
+namespace {
+
+std::string_view CutAtBracket(std::string_view s) { return s.substr(0, std::min(s.size(), MbFind(s, "["))); }
+
+}  // namespace
+
+DeclaredNames::DeclaredNames(const std::vector<std::string>& declarations) {
   for (const std::string& line : declarations) {
     size_t blank = MbReverseFind(line, ' ');
     size_t tab = MbReverseFind(line, '\t');
     size_t last = blank == std::string::npos ? tab : tab == std::string::npos ? blank : std::max(blank, tab);
     std::string_view declared = last == std::string::npos ? std::string_view(line)
                                                           : std::string_view(line).substr(last + 1);
-    if (cut(declared) == wanted) return true;
+    names_.insert(CutAtBracket(declared));
   }
-  return false;
+}
+
+bool DeclaredNames::Has(std::string_view name) const { return names_.count(CutAtBracket(name)) != 0; }
+
+bool IsNameDeclared(const std::string& name, const std::vector<std::string>& declarations) {
+  return DeclaredNames(declarations).Has(name);
 }
 
 }  // namespace vandrel

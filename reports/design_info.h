@@ -5,10 +5,11 @@
 // from "[FUNCTION_LIST]" to "[TEMP_VAL_LIST]".
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vandrel {
@@ -26,7 +27,7 @@ class TabFieldIndex {
  private:
   std::vector<std::string> lines_;
   // Every ASCII suffix of a TAB-ended field, with the last line it ends a field in.
-  std::vector<std::pair<std::string_view, long>> suffixes_;
+  std::unordered_map<std::string_view, long> lastLine_;
 };
 
 // The files that the builder consults, each read once per command.
@@ -42,7 +43,7 @@ class DesignLookups {
 
  private:
   const TabFieldIndex* Copy(const std::string& path);
-  std::map<std::string, std::unique_ptr<TabFieldIndex>> copies_;  // null: cannot be opened
+  std::unordered_map<std::string, std::unique_ptr<TabFieldIndex>> copies_;  // null: cannot be opened
 };
 
 // Writes (appends) fileinfo2/<name of infoPath>. False when a file could not
@@ -53,8 +54,18 @@ bool BuildFileInfoSummary(std::string infoPath, DesignLookups& lookups);
 
 // buf[i].len -> buf[].len, t[i][j].x -> t[][].x; a final "]" ends it (buf[i] stays).
 std::string StripBracketText(std::string text);
-// True when one of the declaration lines declares the name: the text after
-// its last blank or TAB, cut at "[", equals the name cut at "[".
+// The names that declaration lines declare: the text after a line's last
+// blank or TAB, cut at "[". Views into the lines.
+class DeclaredNames {
+ public:
+  explicit DeclaredNames(const std::vector<std::string>& declarations);
+  // True when one of the lines declares the name cut at "[".
+  bool Has(std::string_view name) const;
+
+ private:
+  std::unordered_set<std::string_view> names_;
+};
+// True when one of the declaration lines declares the name.
 bool IsNameDeclared(const std::string& name, const std::vector<std::string>& declarations);
 
 }  // namespace vandrel

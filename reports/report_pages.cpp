@@ -13,6 +13,7 @@
 #include "platform/os_path.h"
 #include "platform/text_file.h"
 #include "reader/splitters.h"
+#include "reports/page_pieces.h"
 #include "reports/texts.h"
 #include "run/analysis_log.h"
 #include "run/run_state.h"
@@ -33,9 +34,14 @@ bool WritePage(const std::string& path, const std::string& text) {
 }
 
 // "<A href=" "javaScript:mysetFrame( 'url1','url2')" ">" name "</A><BR>\n"
-std::string FrameLink(const std::string& url1, const std::string& url2, const std::string& name) {
-  return "<A href=\"javaScript:mysetFrame( '" + url1 + "','" + url2 + "')\">" + EscapeHtml(name) +
-         "</A><BR>\n";
+void FrameLink(std::string& out, std::string_view url1, std::string_view url2, const std::string& name) {
+  out += "<A href=\"javaScript:mysetFrame( '";
+  out += url1;
+  out += "','";
+  out += url2;
+  out += "')\">";
+  AppendHtml(out, name);
+  out += "</A><BR>\n";
 }
 
 // Funclist.html; a prototype without a body gets a stub record and page.
@@ -53,17 +59,19 @@ void WriteFunctionList() {
     Box(kMsgFunctionListPageFailed);
     return;
   }
-  out.Write(kListScriptHead + kFunctionListTitle);
+  std::string links = kListScriptHead + kFunctionListTitle;
   for (std::string line; list.ReadLine(line);) {
     std::string ret, name, params;
     SplitPrototype(line, ret, name, params);
     if (!IsUsableFileName(name)) continue;
-    if (!PathExists(WorkPath("FunctionList4/" + name))) {
-      WritePage(WorkPath("FunctionList4/" + name), kCalleePlaceholder);
+    const std::string record = "FunctionList4/" + name;
+    if (!PathExists(WorkPath(record))) {
+      WritePage(WorkPath(record), kCalleePlaceholder);
       WritePage(SourcePagePathToWrite(name), kCalleePlaceholder);
     }
-    out.Write(FrameLink("../FunctionList4/" + name, SourcePageName(name), name));
+    FrameLink(links, "../" + record, SourcePageName(name), name);
   }
+  out.Write(links);
 }
 
 void WriteVariableList() {
@@ -81,13 +89,14 @@ void WriteVariableList() {
     Box(kMsgVariableListPageFailed);
     return;
   }
-  out.Write(kListScriptHead + kVariableListTitle);
+  std::string links = kListScriptHead + kVariableListTitle;
   for (std::string line; list.ReadLine(line);) {
     std::string type, name;
     ParseDeclaration(line, type, name);
     if (line.empty() || !IsUsableFileName(name)) continue;
-    out.Write(FrameLink("../RAM/" + name, "./RAM/" + name + ".html", name));
+    FrameLink(links, "../RAM/" + name, "./RAM/" + name + ".html", name);
   }
+  out.Write(links);
 }
 
 // HTML/DEF/<short>.html: every line of the definition file with "<BR>".
@@ -101,7 +110,13 @@ void WriteDefinitionPage(const std::string& datPath, const std::string& page) {
     AppendAnalyzeLog(page, kLogFileCreateFail);
     return;
   }
-  for (std::string line; in.ReadLine(line);) out.Write(EscapeHtml(line) + "<BR>\n");
+  std::string lines;
+  std::string_view line;
+  for (size_t pos = 0; NextLine(in.Contents(), pos, line);) {
+    AppendHtml(lines, line);
+    lines += "<BR>\n";
+  }
+  out.Write(lines);
 }
 
 // DefList.html and one page per definition file "..DEF_..".

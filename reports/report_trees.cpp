@@ -1,5 +1,6 @@
 #include "reports/report_trees.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "reader/name_suffix_index.h"
 #include "reader/splitters.h"
 #include "reports/call_tree_writer.h"
+#include "reports/page_pieces.h"
 #include "reports/texts.h"
 #include "run/analysis_log.h"
 #include "run/run_state.h"
@@ -38,10 +40,15 @@ struct AccessCounts {
   }
 };
 
-void WriteCounts(TextFile& page, const AccessCounts& c) {
-  page.Write("\t" + std::to_string(c.all) + kAccessUnit + "\n");
-  page.Write("\t(R) " + std::to_string(c.reads) + kAccessUnit + "\n");
-  page.Write("\t(W) " + std::to_string(c.writes) + kAccessUnit + "\n");
+// The three count lines.
+void WriteCounts(std::string& out, const AccessCounts& c) {
+  const std::pair<const char*, long> lines[] = {{"\t", c.all}, {"\t(R) ", c.reads}, {"\t(W) ", c.writes}};
+  for (const auto& [head, n] : lines) {
+    out += head;
+    out += std::to_string(n);
+    out += kAccessUnit;
+    out += '\n';
+  }
 }
 
 // One access entry of a tree function that matches a variable.
@@ -50,42 +57,61 @@ struct Hit {
   int entry;     // index into that function's access entries
 };
 
+// What the variable pages take from the functions of the tree.
+struct TreeAccesses {
+  const std::vector<TreeFunctionList::Function>& functions;
+  std::vector<const CallRecord*> records;  // of the functions whose entries are matched
+  std::vector<std::string> links;          // the HTML line of each function with hits
+};
+
 // RAM/<v> and HTML/RAM/<v>.html of one variable from its hits, which stand
 // in tree order and, within a function, in entry order.
-void WriteVariablePages(const std::string& v, const std::vector<Hit>& hits,
-                        const std::vector<TreeFunctionList::Function>& functions,
-                        const std::vector<const CallRecord*>& records) {
+void WriteVariablePages(const std::string& v, const std::vector<Hit>& hits, const TreeAccesses& tree) {
   TextFile text, html;
   if (!text.Open(WorkPath("RAM/" + v), TextFile::Mode::Write)) Box(kMsgNoVariableList);
-  if (html.Open(WorkPath("HTML/RAM/" + v + ".html"), TextFile::Mode::Write))
-    html.Write(kVariablePageHead);
-  else
-    Box(kMsgVariablePageFailed);
-  auto toText = [&](const std::string& s) { if (text.IsOpen()) text.Write(s); };
-  auto toHtml = [&](const std::string& s) { if (html.IsOpen()) html.Write(s); };
-
+  if (!html.Open(WorkPath("HTML/RAM/" + v + ".html"), TextFile::Mode::Write)) Box(kMsgVariablePageFailed);
+  std::string textLines, htmlLines = kVariablePageHead;
   AccessCounts total;
   for (size_t i = 0; i < hits.size();) {
     const int f = hits[i].function;
-    const TreeFunctionList::Function& fn = functions[f];
-    const CallRecord& rec = *records[f];
-    if (fn.rootLine) toHtml(kRootFunctionMark);
-    toHtml("<A href= ..\\" + SourcePageName(fn.name) + ">" + EscapeHtml(fn.name) + "</A><BR>\n");
+    const CallRecord& rec = *tree.records[f];
+    htmlLines += tree.links[f];
     AccessCounts counts;
     for (; i < hits.size() && hits[i].function == f; ++i) {
       const std::string& entry = rec.accesses[hits[i].entry];
       ++counts.all;
       ++(MbContains(entry, "[R]") ? counts.reads : counts.writes);
-      toHtml(kAccessIndent + EscapeHtml(entry) + "<BR>\n");
+      htmlLines += kAccessIndent;
+      AppendHtml(htmlLines, entry);
+      htmlLines += "<BR>\n";
     }
-    if (!rec.accessesEndAtFileEnd) toHtml("<BR>\n");
-    toText(fn.name + "\n");
-    if (text.IsOpen()) WriteCounts(text, counts);
+    if (!rec.accessesEndAtFileEnd) htmlLines += "<BR>\n";
+    textLines += tree.functions[f].name;
+    textLines += '\n';
+    WriteCounts(textLines, counts);
     total.Add(counts);
   }
-  toText("\n" + kTotalAccesses + "\n");
-  if (text.IsOpen()) WriteCounts(text, total);
+  textLines += "\n" + kTotalAccesses + "\n";
+  WriteCounts(textLines, total);
+  text.Write(textLines);
+  html.Write(htmlLines);
 }
+
+// The character starts of entries, as CharacterStarts gives them. Every
+// byte of an entry without bytes above 0x7F begins a character: such
+// entries share one run of trues, as long as the longest of them.
+class EntryStarts {
+ public:
+  const std::vector<bool>& Of(std::string_view entry) {
+    if (!std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return mixed_ = CharacterStarts(entry);
+    if (plain_.size() < entry.size()) plain_.assign(entry.size(), true);
+    return plain_;
+  }
+
+ private:
+  std::vector<bool> plain_, mixed_;
+};
 
 // The pages of every variable of ValList.txt, from the functions of the tree
 // as it was drawn.
@@ -113,7 +139,8 @@ StepResult WriteAllVariablePages(CallTreeRun& run) {
     variables.emplace_back(v, index.Add(v));
   }
 
-  std::vector<const CallRecord*> records(functions.size(), nullptr);
+  TreeAccesses tree{functions, std::vector<const CallRecord*>(functions.size(), nullptr),
+                    std::vector<std::string>(functions.size())};
   std::vector<std::vector<Hit>> hits(index.Size());
   // The functions are matched at once (the index is only read); their hits
   // join in tree order.
@@ -121,14 +148,15 @@ StepResult WriteAllVariablePages(CallTreeRun& run) {
   ForEachInParallel(functions.size(), [&](size_t f) {
     const CallRecord* rec = cache.Find(functions[f].name);
     if (!rec || !rec->readable || !rec->hasAccessSection) return true;
-    records[f] = rec;
+    tree.records[f] = rec;
+    EntryStarts entryStarts;
     for (size_t e = 0; e < rec->accesses.size(); ++e) {
       const std::string& entry = rec->accesses[e];
       const char separator = MbContains(entry, ".") ? '.' : ' ';
-      const std::vector<bool> starts = CharacterStarts(entry);
+      const std::vector<bool>& starts = entryStarts.Of(entry);
       const size_t first = named[f].size();
-      for (size_t q = 0; q < entry.size(); ++q) {
-        if (entry[q] != separator || !starts[q]) continue;
+      for (size_t q = entry.find(separator); q != std::string::npos; q = entry.find(separator, q + 1)) {
+        if (!starts[q]) continue;
         index.ForEachEndingAt(entry, starts, q, [&](int id) {
           for (size_t k = first; k < named[f].size(); ++k)
             if (named[f][k].first == id) return;
@@ -136,6 +164,10 @@ StepResult WriteAllVariablePages(CallTreeRun& run) {
         });
       }
     }
+    if (named[f].empty()) return true;
+    const TreeFunctionList::Function& fn = functions[f];
+    tree.links[f] = (fn.rootLine ? kRootFunctionMark : std::string()) + "<A href= ..\\" + SourcePageName(fn.name) +
+                    ">" + EscapeHtml(fn.name) + "</A><BR>\n";
     return true;
   });
   for (size_t f = 0; f < functions.size(); ++f)
@@ -146,7 +178,7 @@ StepResult WriteAllVariablePages(CallTreeRun& run) {
       [&](size_t i) {
         // The detail shows where the walk over the tree ends for this variable.
         if (!functions.empty()) SetStatusDetail(functions.back().name);
-        WriteVariablePages(variables[i].first, hits[variables[i].second], functions, records);
+        WriteVariablePages(variables[i].first, hits[variables[i].second], tree);
         return true;
       },
       &g_abortRequested);

@@ -112,8 +112,10 @@ TEST_F(ReportPagesTest, TheFunctionListLinksEveryPrototypeAndStubsTheMissingBodi
   EXPECT_EQ(log.substr(0, log.find('\n') + 1), Sj("プログラム解析 [] : NOT A FILE NAME\r\n"));
 }
 
+// A page has a line for every line of its file: an empty one, and a last one
+// without a line end, too.
 TEST_F(ReportPagesTest, DefinitionFilesGetAPageEach) {
-  test::WriteBytes("vcwk012345/DEF/util_DEF_H.dat", "LIMIT\t\t10\t\r\nFLAG\t\r\n");
+  test::WriteBytes("vcwk012345/DEF/util_DEF_H.dat", "LIMIT\t\t10\t\r\n\r\nFLAG\t");
   test::WriteBytes("vcwk012345/DEF/main_DEF_C.dat", "MAX\t100\r\n");
   test::WriteBytes("vcwk012345/DEF/other.dat", "X\t1\r\n");
   fs::create_directories("vcwk012345/DEF/dir_DEF_.dat");
@@ -123,7 +125,7 @@ TEST_F(ReportPagesTest, DefinitionFilesGetAPageEach) {
                        "<A href= .\\DEF\\main_C.html target='view'>main_C</A><BR>",
                        "<A href= .\\DEF\\util_H.html target='view'>util_H</A><BR>"}));
   EXPECT_EQ(Work("HTML/DEF/main_C.html"), "MAX\t100<BR>\r\n");
-  EXPECT_EQ(Work("HTML/DEF/util_H.html"), "LIMIT\t\t10\t<BR>\r\nFLAG\t<BR>\r\n");
+  EXPECT_EQ(Work("HTML/DEF/util_H.html"), "LIMIT\t\t10\t<BR>\r\n<BR>\r\nFLAG\t<BR>\r\n");
   EXPECT_FALSE(fs::exists("vcwk012345/HTML/DEF/other.html"));
 }
 

@@ -148,6 +148,23 @@ TEST_F(ReportTreesTest, AccessEntriesMatchAndCountAsTheyAreWritten) {
                            "<A href= ..\\f.html>f</A><BR>", "　　　cnt [R]<BR>", "<BR>"}));
 }
 
+// A name matches only where it starts a character: in "\x81cnt" the "c" is
+// the second byte of a character, so cnt does not match there, nt does.
+// Entries of single-byte characters, longer and shorter, stand around it.
+TEST_F(ReportTreesTest, NamesMatchWhereTheyStartACharacter) {
+  test::WriteBytes("vcwk012345/FunctionList4/main",
+                   Sj("[コール元]\r\nNONE_CALLER\r\n[変数アクセス情報]\r\nlong_prefix_cnt [R]\r\n") +
+                       "\x81" "cnt [w]\r\n" + Sj("表cnt [w]\r\ncnt [R]\r\nnt [w]\r\n\r\n"));
+  test::WriteWorkLines("ValList.txt", {"int\tcnt\t;", "int\tnt\t;"});
+  EXPECT_EQ(WriteReportTrees(), StepResult::Done);
+  EXPECT_EQ(Work("RAM/cnt"), TextPage({{"main", 3, 2, 1}}));
+  EXPECT_EQ(Work("RAM/nt"), TextPage({{"main", 5, 2, 3}}));
+  EXPECT_EQ(Work("HTML/RAM/cnt.html"),
+            "<BODY bgcolor=#CCFFFF><H5>" + CrLfLines({"■基点関数<BR>", "<A href= ..\\main.html>main</A><BR>",
+                                                       "　　　long_prefix_cnt [R]<BR>", "　　　表cnt [w]<BR>",
+                                                       "　　　cnt [R]<BR>", "<BR>"}));
+}
+
 // Access entries and names are escaped on the HTML pages and kept in the
 // text pages and trees.
 TEST_F(ReportTreesTest, SourceTextsAreEscapedOnTheHtmlPagesOnly) {
