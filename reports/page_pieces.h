@@ -1,5 +1,4 @@
-// Pieces of the report's files gathered in a buffer, so that a file takes
-// its text in one write.
+// Lines of a text read whole, for the report's files gathered in a buffer.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +6,6 @@
 #include <string_view>
 
 namespace vandrel {
-
-// Appends the text as EscapeHtml gives it.
-void AppendHtml(std::string& out, std::string_view text);
 
 // The next line of a text read whole, as TextFile::ReadLine gives it (no
 // empty line after a final "\n"); false at the end. `pos` starts at 0.

@@ -40,7 +40,7 @@ void FrameLink(std::string& out, std::string_view url1, std::string_view url2, c
   out += "','";
   out += url2;
   out += "')\">";
-  AppendHtml(out, name);
+  AppendEscapedHtml(out, name);
   out += "</A><BR>\n";
 }
 
@@ -113,7 +113,7 @@ void WriteDefinitionPage(const std::string& datPath, const std::string& page) {
   std::string lines;
   std::string_view line;
   for (size_t pos = 0; NextLine(in.Contents(), pos, line);) {
-    AppendHtml(lines, line);
+    AppendEscapedHtml(lines, line);
     lines += "<BR>\n";
   }
   out.Write(lines);

@@ -82,7 +82,7 @@ void WriteVariablePages(const std::string& v, const std::vector<Hit>& hits, cons
       ++counts.all;
       ++(MbContains(entry, "[R]") ? counts.reads : counts.writes);
       htmlLines += kAccessIndent;
-      AppendHtml(htmlLines, entry);
+      AppendEscapedHtml(htmlLines, entry);
       htmlLines += "<BR>\n";
     }
     if (!rec.accessesEndAtFileEnd) htmlLines += "<BR>\n";

@@ -19,11 +19,20 @@ TEST(HtmlTextTest, EscapesTheThreeMarkupBytesAndNothingElse) {
       {"&amp;", "&amp;amp;"},
       {"'\"\t\\ #=", "'\"\t\\ #="},
       {"", ""},
+      {"&&<<>>", "&amp;&amp;&lt;&lt;&gt;&gt;"},
+      {"<b", "&lt;b"},
+      {"b>", "b&gt;"},
+      {std::string(100, 'a') + "&" + std::string(100, 'b'), std::string(100, 'a') + "&amp;" + std::string(100, 'b')},
       // Double-byte characters right beside the three bytes, trail bytes
       // 0x5C ("表", "ソ") and 0x40 (U+3000) among them.
       {Sj("表<ソ>&　値"), Sj("表&lt;ソ&gt;&amp;　値")},
   };
-  for (const Case& c : cases) EXPECT_EQ(EscapeHtml(c.text), c.expected) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeHtml(c.text), c.expected) << c.text;
+    std::string out = "head>";
+    AppendEscapedHtml(out, c.text);
+    EXPECT_EQ(out, "head>" + c.expected) << c.text;
+  }
 }
 
 }  // namespace

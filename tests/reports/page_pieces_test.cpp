@@ -2,37 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/html_text.h"
 #include "platform/text_file.h"
 #include "test_support.h"
 
 namespace vandrel {
 namespace {
-
-using test::Sj;
-
-// Runs of plain bytes around the replaced ones, at the ends, side by side,
-// repeated, and trail bytes of double-byte characters.
-TEST(PagePieces, AppendHtmlAppendsWhatEscapeHtmlGives) {
-  const std::string cases[] = {"",
-                               "plain",
-                               "&",
-                               "<>",
-                               "a<b",
-                               "<b",
-                               "b>",
-                               "&&<<>>",
-                               "x&y<z>w&v",
-                               "p->q [w]",
-                               "(a<<b)&&c>>1",
-                               Sj("表<ソ>能&") + "\t" + Sj("予"),
-                               std::string(100, 'a') + "&" + std::string(100, 'b')};
-  for (const std::string& text : cases) {
-    std::string out = "head>";
-    AppendHtml(out, text);
-    EXPECT_EQ(out, "head>" + EscapeHtml(text)) << text;
-  }
-}
 
 class PagePiecesTest : public test::TempDirTest {};
 
