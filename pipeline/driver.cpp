@@ -196,8 +196,10 @@ void RunAnalysisPipeline() {
     if (r != StepResult::Done) return Finish(r);
   }
 
-  // Step 13: the report.
-  DeleteDirectoryRecursive(g_callTreeDirPath);
+  // Step 13: the report. The folder is there only where a step before made
+  // it (the work folder is new, and nothing in HTML takes its name in any
+  // case): a missing one is not looked for whatever the case of its name.
+  if (IsDirectoryPath(g_callTreeDirPath)) DeleteDirectoryRecursive(g_callTreeDirPath);
   MakeDirectory(g_callTreeDirPath);
   if (!WriteTopPage()) return StopRun();
   const Step reportStep{"CALL TREE START     ", "CALL TREE END       ",
