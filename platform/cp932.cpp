@@ -2,7 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vandrel {
@@ -72,13 +75,41 @@ Converter& ToUtf8Converter() {
   return c;
 }
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
+bool IsAscii(std::string_view s) { return AsciiPrefixLength(s) == s.size(); }
+
+// The first match at a character start at or after start, itself one.
+size_t FindAtCharStarts(std::string_view hay, std::string_view needle, size_t start) {
+  for (;;) {
+    const size_t hit = hay.find(needle, start);
+    if (hit == std::string_view::npos || IsCharStart(hay, hit, start)) return hit;
+    start = hit + 1;  // hit is a trail byte: a character starts after it
+  }
+}
+
+// The byte c upper-cased when it is an ASCII letter of its own; `trail`
+// tells whether c is a trail byte and is set for the byte after it.
+unsigned char UpperAt(char c, bool& trail) {
+  const auto b = static_cast<unsigned char>(c);
+  if (trail) {
+    trail = false;
+    return b;
+  }
+  trail = IsLeadByte(b);
+  return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 32) : b;
 }
 
 }  // namespace
+
+size_t AsciiPrefixLength(std::string_view s) {
+  size_t n = 0;
+  // Eight bytes at a time, then byte by byte.
+  for (uint64_t word; n + 8 <= s.size(); n += 8) {
+    std::memcpy(&word, s.data() + n, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80) ++n;
+  return n;
+}
 
 std::string ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
@@ -102,59 +133,52 @@ std::optional<std::string> TryToUtf8(std::string_view cp932) {
 
 size_t MbFind(std::string_view hay, std::string_view needle, size_t from) {
   if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
-  // Walk character starts from the beginning so that `from` never lands on a
-  // trail byte.
-  size_t pos = 0;
-  while (pos < from && pos < hay.size()) pos = MbNextChar(hay, pos);
-  // The byte search finds the candidates; the walk over the character starts
-  // tells those inside a double-byte character.
-  for (size_t start = pos;;) {
-    const size_t hit = hay.find(needle, start);
-    if (hit == std::string_view::npos) return hit;
-    while (pos < hit) pos = MbNextChar(hay, pos);
-    if (pos == hit) return hit;
-    start = pos;
-  }
+  if (from >= hay.size()) return std::string_view::npos;
+  // A `from` on a trail byte starts the search after it.
+  return FindAtCharStarts(hay, needle, IsCharStart(hay, from) ? from : from + 1);
 }
 
 size_t MbReverseFind(std::string_view s, char c) {
-  size_t found = std::string_view::npos;
-  for (size_t pos = 0; pos < s.size(); pos = MbNextChar(s, pos)) {
-    if (s[pos] == c && MbNextChar(s, pos) == pos + 1) found = pos;
+  if (s.empty()) return std::string_view::npos;
+  const size_t last = s.size() - 1;
+  // A lead byte is a character of its own only at the end.
+  if (IsLeadByte(static_cast<unsigned char>(c)))
+    return s[last] == c && IsCharStart(s, last) ? last : std::string_view::npos;
+  for (size_t end = s.size(); end > 0;) {
+    const size_t hit = s.rfind(c, end - 1);
+    if (hit == std::string_view::npos || IsCharStart(s, hit)) return hit;
+    end = hit;  // a trail byte
   }
-  return found;
+  return std::string_view::npos;
 }
 
 std::string MbUpper(std::string_view s) {
   std::string out(s);
-  for (size_t pos = 0; pos < out.size();) {
-    size_t next = MbNextChar(out, pos);
-    if (next == pos + 1 && out[pos] >= 'a' && out[pos] <= 'z') out[pos] = char(out[pos] - 32);
-    pos = next;
-  }
+  bool trail = false;
+  for (char& c : out) c = static_cast<char>(UpperAt(c, trail));
   return out;
 }
 
 int MbCompareNoCase(std::string_view a, std::string_view b) {
-  std::string ua = MbUpper(a), ub = MbUpper(b);
-  int r = ua.compare(ub);
-  return r < 0 ? -1 : r > 0 ? 1 : 0;
+  // Byte by byte as the upper-cased texts compare, without making them.
+  const size_t n = std::min(a.size(), b.size());
+  bool trailA = false, trailB = false;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ua = UpperAt(a[i], trailA), ub = UpperAt(b[i], trailB);
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 std::string MbReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(s);
-  // One walk over the character starts.
+  // After a match the search goes on right behind it, as at a character start.
   std::string out;
   size_t copied = 0;
-  for (size_t pos = 0; pos + from.size() <= s.size();) {
-    if (s.compare(pos, from.size(), from) == 0) {
-      out.append(s.substr(copied, pos - copied));
-      out.append(to);
-      pos += from.size();
-      copied = pos;
-    } else {
-      pos = MbNextChar(s, pos);
-    }
+  for (size_t hit; (hit = FindAtCharStarts(s, from, copied)) != std::string_view::npos;
+       copied = hit + from.size()) {
+    out.append(s.substr(copied, hit - copied));
+    out.append(to);
   }
   out.append(s.substr(copied));
   return out;
@@ -163,9 +187,7 @@ std::string MbReplaceAll(std::string_view s, std::string_view from, std::string_
 std::string MbRemoveAll(std::string_view s, std::string_view piece) { return MbReplaceAll(s, piece, ""); }
 
 bool MbEndsWithChar(std::string_view s, char c) {
-  size_t last = std::string_view::npos;
-  for (size_t pos = 0; pos < s.size(); pos = MbNextChar(s, pos)) last = pos;
-  return last != std::string_view::npos && last + 1 == s.size() && s[last] == c;
+  return !s.empty() && s.back() == c && IsCharStart(s, s.size() - 1);
 }
 
 }  // namespace vandrel

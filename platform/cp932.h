@@ -27,6 +27,19 @@ inline size_t MbNextChar(std::string_view s, size_t pos) {
   return pos + 1;
 }
 
+// True when pos (< s.size()) starts a character, given `known`, a character
+// start at or before pos. Every byte but a lead byte ends a character, so
+// only the lead bytes right before pos are looked at: an even run of them
+// is whole characters.
+inline bool IsCharStart(std::string_view s, size_t pos, size_t known = 0) {
+  size_t at = pos;
+  while (at > known && IsLeadByte(static_cast<unsigned char>(s[at - 1]))) --at;
+  return (pos - at) % 2 == 0;
+}
+
+// Length of the leading run of bytes below 0x80, each a character of its own.
+size_t AsciiPrefixLength(std::string_view s);
+
 // Substring search that only matches at character starts, as _mbsstr does.
 size_t MbFind(std::string_view hay, std::string_view needle, size_t from = 0);
 inline bool MbContains(std::string_view hay, std::string_view needle) {

@@ -29,29 +29,49 @@ bool HeldBack() {
   return item != nullptr;
 }
 
-// The kept tree's answer for a file of it (work_store.h), or nothing.
-std::optional<work_store::View> KeptView(const std::string& path, bool wantBytes = false) {
-  if (std::optional<std::string> key = work_store::KeyOf(OsPath(path))) {
-    work_store::View v = work_store::Look(*key, wantBytes);
+// The kept tree's answer for a file of it (work_store.h), given as the OS
+// names it, or nothing.
+std::optional<work_store::View> KeptView(std::string_view osPath) {
+  if (std::optional<std::string> key = work_store::KeyOf(osPath)) {
+    work_store::View v = work_store::Look(*key, false);
     if (v.kept) return v;
   }
   return std::nullopt;
+}
+
+// What fs::exists answers for an OS path, without making a fs::path: a stat
+// that succeeds, or that fails only for the size.
+bool ExistsOnDisk(const std::string& osPath) {
+  struct stat st;
+  return ::stat(osPath.c_str(), &st) == 0 || errno == EOVERFLOW;
+}
+
+// The stamp of an OS path, links followed.
+bool StatStamp(const char* osPath, FileStamp& stamp) {
+  struct stat st;
+  if (::stat(osPath, &st) != 0) return false;
+  stamp.device = static_cast<unsigned long long>(st.st_dev);
+  stamp.inode = static_cast<unsigned long long>(st.st_ino);
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return true;
 }
 
 }  // namespace
 
 bool PathExists(const std::string& path) {
   if (path.empty()) return false;
-  if (std::optional<work_store::View> v = KeptView(path)) return v->exists;
-  std::error_code ec;
-  return fs::exists(FsPath(path), ec);
+  const std::string os = OsPath(path);
+  if (std::optional<work_store::View> v = KeptView(os)) return v->exists;
+  return ExistsOnDisk(os);
 }
 
 bool EntryExists(const std::string& path) {
   if (path.empty()) return false;
-  if (std::optional<work_store::View> v = KeptView(path)) return v->exists;
+  const std::string os = OsPath(path);
+  if (std::optional<work_store::View> v = KeptView(os)) return v->exists;
   struct stat st;
-  return ::lstat(OsPath(path).c_str(), &st) == 0;
+  return ::lstat(os.c_str(), &st) == 0;
 }
 
 namespace {
@@ -107,8 +127,7 @@ bool MatchPathIgnoringCase(const std::string& path, std::string& found) {
       continue;
     }
     std::string exact = JoinPath(prefix, part);
-    std::error_code ec;
-    if (part != "." && part != ".." && !fs::exists(FsPath(exact), ec)) {
+    if (part != "." && part != ".." && !ExistsOnDisk(OsPath(exact))) {
       std::string entry;
       if (!MatchEntryIgnoringCase(prefix, part, entry)) return false;
       exact = JoinPath(prefix, entry);
@@ -122,23 +141,18 @@ bool MatchPathIgnoringCase(const std::string& path, std::string& found) {
 }
 
 bool GetOsFileStamp(const fs::path& osPath, FileStamp& stamp) {
-  struct stat st;
-  if (osPath.empty() || ::stat(osPath.c_str(), &st) != 0) return false;
-  stamp.device = static_cast<unsigned long long>(st.st_dev);
-  stamp.inode = static_cast<unsigned long long>(st.st_ino);
-  stamp.size = static_cast<unsigned long long>(st.st_size);
-  stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  return true;
+  return !osPath.empty() && StatStamp(osPath.c_str(), stamp);
 }
 
 bool GetFileStamp(const std::string& path, FileStamp& stamp) {
   if (path.empty()) return false;
-  if (std::optional<work_store::View> v = KeptView(path); v && v->exists) {
+  const std::string os = OsPath(path);
+  if (std::optional<work_store::View> v = KeptView(os); v && v->exists) {
     // A file of the kept tree: its own identity, a change makes a new stamp.
     stamp = {~0ULL, v->id, v->size, static_cast<long long>(v->version)};
     return true;
   }
-  if (GetOsFileStamp(FsPath(path), stamp)) return true;
+  if (StatStamp(os.c_str(), stamp)) return true;
   std::string other;
   return errno == ENOENT && MatchPathIgnoringCase(path, other) && GetOsFileStamp(FsPath(other), stamp);
 }

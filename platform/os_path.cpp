@@ -6,10 +6,15 @@ namespace vandrel {
 
 std::string OsPath(std::string_view path) {
   std::string p(path);
-  for (size_t pos = 0; pos < p.size(); pos = MbNextChar(p, pos)) {
-    if (p[pos] == '\\' && MbNextChar(p, pos) == pos + 1) p[pos] = '/';
+  // Up to the first byte above 0x7F each byte is a character of its own, and
+  // a path that is all such bytes is its UTF-8 form.
+  const size_t ascii = AsciiPrefixLength(p);
+  for (size_t at = p.find('\\'); at < ascii; at = p.find('\\', at + 1)) p[at] = '/';
+  if (ascii == p.size()) return p;
+  for (size_t pos = ascii; pos < p.size(); pos = MbNextChar(p, pos)) {
+    if (p[pos] == '\\') p[pos] = '/';
   }
-  if (auto utf8 = TryToUtf8(p)) return *utf8;
+  if (std::optional<std::string> utf8 = TryToUtf8(p)) return std::move(*utf8);
   return p;
 }
 
@@ -34,43 +39,44 @@ bool FitsOsNameLength(std::string_view name) {
   return OsPath(name).size() <= kNameMax;
 }
 
-bool IsSeparatorAt(std::string_view s, size_t pos) {
-  return (s[pos] == '/' || s[pos] == '\\') && MbNextChar(s, pos) == pos + 1;
+bool IsSeparatorAt(std::string_view s, size_t pos) { return s[pos] == '/' || s[pos] == '\\'; }
+
+namespace {
+
+// True when the last character of a non-empty path is a separator.
+bool EndsWithSeparator(std::string_view path) {
+  const size_t last = path.size() - 1;
+  return IsSeparatorAt(path, last) && IsCharStart(path, last);
 }
 
+// The length of the path without its trailing separators ("/" itself stays).
+// A final 0x5C that is a trail byte is part of its character.
+size_t StrippedLength(std::string_view path) {
+  size_t keep = path.size();
+  while (keep > 0 && EndsWithSeparator(path.substr(0, keep))) --keep;
+  return keep == 0 && !path.empty() ? 1 : keep;
+}
+
+}  // namespace
+
 std::string StripTrailingSeparators(std::string_view path) {
-  // Character-wise: a final 0x5C that is a trail byte is part of its character.
-  size_t keep = 0;
-  size_t lastNonSep = 0;
-  bool any = false;
-  for (size_t pos = 0; pos < path.size(); pos = MbNextChar(path, pos)) {
-    if (!IsSeparatorAt(path, pos)) {
-      lastNonSep = MbNextChar(path, pos);
-      any = true;
-    }
-  }
-  keep = any ? lastNonSep : (path.empty() ? 0 : 1);
-  return std::string(path.substr(0, keep));
+  return std::string(path.substr(0, StrippedLength(path)));
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string out(folder);
-  if (!out.empty()) {
-    bool endsSep = false;
-    for (size_t pos = 0; pos < out.size(); pos = MbNextChar(out, pos)) endsSep = IsSeparatorAt(out, pos);
-    if (!endsSep) out += '/';
-  }
+  std::string out;
+  out.reserve(folder.size() + 1 + name.size());
+  out.append(folder);
+  if (!folder.empty() && !EndsWithSeparator(folder)) out += '/';
   out.append(name);
   return out;
 }
 
 std::string LastComponent(std::string_view path) {
-  std::string p = StripTrailingSeparators(path);
-  size_t start = 0;
-  for (size_t pos = 0; pos < p.size(); pos = MbNextChar(p, pos)) {
-    if (IsSeparatorAt(p, pos)) start = pos + 1;
-  }
-  return p.substr(start);
+  const std::string_view p = path.substr(0, StrippedLength(path));
+  size_t start = p.size();
+  while (start > 0 && !EndsWithSeparator(p.substr(0, start))) --start;
+  return std::string(p.substr(start));
 }
 
 }  // namespace vandrel

@@ -23,7 +23,8 @@ std::optional<std::string> ReachableCp932Name(std::string_view osName);
 // 255 bytes once converted.
 bool FitsOsNameLength(std::string_view name);
 
-// True when a separator stands at pos: "/", or a "\" that is no trail byte.
+// True when a separator, "/" or "\", stands at pos, a character start (a
+// "\" there is no trail byte).
 bool IsSeparatorAt(std::string_view path, size_t pos);
 // Joins folder and name with one "/" (none added when the folder ends with one).
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -36,6 +36,20 @@ void FoldCrLf(std::string& s) {
   s.resize(w);
 }
 
+// Appends the text up to its first "\n", written as CR LF, or the whole
+// text when it has none; returns the text left.
+inline std::string_view AppendLine(std::string& out, std::string_view text) {
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos) {
+    out.append(text);
+    return {};
+  }
+  out.append(text.data(), end + 1);
+  out.back() = '\r';  // the "\n" copied, then LF after it
+  out += '\n';
+  return text.substr(end + 1);
+}
+
 int OpenForReading(const std::string& path) {
   // Non-blocking, so that a FIFO does not wait for a writer.
   const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
@@ -94,10 +108,7 @@ void WriteIfAbsent(const std::string& path, std::string_view text) {
   if (std::optional<std::string> key = work_store::KeyOf(OsPath(path))) {
     if (!work_store::CanCreate(*key)) return;
     std::string bytes;
-    for (char c : text) {
-      if (c == '\n') bytes += '\r';
-      bytes += c;
-    }
+    while (!text.empty()) text = AppendLine(bytes, text);
     std::vector<work_store::FileOp> ops(1);
     ops[0] = {work_store::FileOp::kCreate, 0, std::move(bytes)};
     work_store::Change(*key, path, std::move(ops));
@@ -205,18 +216,10 @@ bool TextFile::ReadLineRaw(std::string& line, size_t maxBytes) {
 
 void TextFile::Write(std::string_view text) {
   if (!file_ && key_.empty()) return;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) {
-      out_.append(text.data() + pos, text.size() - pos);
-      break;
-    }
-    out_.append(text.data() + pos, end - pos);
-    out_.append("\r\n", 2);
-    pos = end + 1;
+  while (!text.empty()) {
+    text = AppendLine(out_, text);
     if (out_.size() >= kFlushSize) FlushFull();
   }
-  if (out_.size() >= kFlushSize) FlushFull();
 }
 
 // A flush of a full buffer: the next is as large (a kept file takes the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/ordered_work.h"
+#include "platform/work_store.h"
 #include "test_support.h"
 
 namespace vandrel {
@@ -24,6 +26,48 @@ TEST_F(TextFileTest, WritesLineEndsAsCrLfAndReadsThemBack) {
   std::string line;
   while (in.ReadLine(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
+}
+
+// Every "\n" becomes CR LF however the text is cut into writes, also where
+// the buffer is flushed in between; a CR written stays.
+TEST_F(TextFileTest, WritesEveryLineEndAsCrLfHoweverTheTextIsCut) {
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + (i % 7 ? "\n" : "\n\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"a\nb", "\n", "", "c\r\n", "\n\n"},
+      {"no line end", " at all"},
+      {"\n"},
+      {big},
+      {big.substr(0, 70001), big.substr(70001)},  // cut inside a line, past the flush size
+  };
+  for (const std::vector<std::string>& pieces : cases) {
+    std::string whole;
+    TextFile out("a.txt", TextFile::Mode::Truncate);
+    for (const std::string& piece : pieces) {
+      out.Write(piece);
+      whole += piece;
+    }
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(ReadBytes("a.txt"), test::Crlf(whole)) << pieces.front().substr(0, 20);
+  }
+}
+
+// The same for a file written whole where none is, on the disk and in the
+// kept tree of a run on several threads.
+TEST_F(TextFileTest, AFileWrittenIfAbsentHasCrLfLineEnds) {
+  const std::string text = "one\n\ntwo\r\nend";
+  WriteIfAbsent("a.txt", text);
+  WriteIfAbsent("a.txt", "again\n");
+  EXPECT_EQ(ReadBytes("a.txt"), test::Crlf(text));
+
+  std::filesystem::create_directory("kept");
+  SetWorkThreadsForTesting(8);
+  work_store::Begin("./kept");
+  WriteIfAbsent("kept/a.txt", text);
+  WriteIfAbsent("kept/a.txt", "again\n");
+  work_store::End();
+  SetWorkThreadsForTesting(0);
+  EXPECT_EQ(ReadBytes("kept/a.txt"), test::Crlf(text));
 }
 
 TEST_F(TextFileTest, ALoneCarriageReturnIsKept) {
