@@ -15,7 +15,7 @@ bool IsNumberKind(int kind) { return kind == kKindDecimal || kind == kKindHex; }
 // Reads the name and value tokens of a definition up to the blank token,
 // following continuation lines (which are written to `out`). False when the
 // array was too small; the rest of the definition is still read and written.
-bool ReadDefineTokens(LineBuffer& line, TextFile& in, TextFile& out, const std::string& logText,
+bool ReadDefineTokens(LineBuffer& line, SourceText& in, TextFile& out, const std::string& logText,
                       TokenArray& array) {
   bool fits = true;
   std::string next;
@@ -111,7 +111,7 @@ int LookupDefine(std::string name, std::string& out) {
   return kLookupNone;
 }
 
-void ProcessDefine(LineBuffer& line, TextFile& in, TextFile& out, const std::string& rawLine) {
+void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::string& rawLine) {
   WriteSourceText(out, rawLine);
   const std::string logText(line.Rest());
   TokenArray array(static_cast<size_t>(TokenArrayCapacity()));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text_file.h"
+#include "prepro/source_line.h"
 #include "reader/lexer.h"
 
 namespace vandrel {
@@ -17,6 +18,6 @@ int LookupDefine(std::string name, std::string& out);
 // `line` holds the rest of the line after "define"; `rawLine` is the whole
 // line. Writes the line (and its continuation lines) to `out` and appends
 // the definition to the table.
-void ProcessDefine(LineBuffer& line, TextFile& in, TextFile& out, const std::string& rawLine);
+void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::string& rawLine);
 
 }  // namespace vandrel

@@ -1,5 +1,7 @@
 #include "prepro/file_prepro.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/dir_scan.h"
@@ -111,11 +113,36 @@ void JoinTokensLine(PreproFile& file, const std::vector<std::string>& tokens) {
   WriteSourceText(file.out, text);
 }
 
+// The Shift-JIS lead bytes: a token that begins with one shows a box when
+// its pair is broken.
+const std::array<bool, 256> kLeadBytes = [] {
+  std::array<bool, 256> lead{};
+  for (int c = 0; c < 256; ++c) lead[c] = IsShiftJisByteOfClass(2, static_cast<unsigned char>(c)) != 0;
+  return lead;
+}();
+
+bool IsLeadByte(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
+
+// A line none of whose tokens is "#", whose lexing shows no box: it has
+// neither a "#" nor a lead byte.
+bool HoldsNoDirective(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || IsLeadByte(c); });
+}
+
+// A line whose first token is not "#", whose lexing shows no box.
+bool StartsNoDirective(std::string_view line) {
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  return first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]));
+}
+
 void RunFile(PreproFile& file) {
   std::string raw;
   LineBuffer line;
-  while (ReadSourceLine(file.in, raw)) {
-    if (g_abortRequested.load() == 1) return;
+  for (;;) {
+    // Lines without a directive are written as they are.
+    WriteSourceText(file.out, file.in.PassLines(HoldsNoDirective));
+    if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
     int writeFlag = 1;
     int slot = 0;
@@ -178,7 +205,7 @@ void PreprocessFile(std::string path, int mode) {
     if (SkipsRepeatedInclude(stamp)) return;
   }
   if (mode == 1) ForgetIncludes();
-  if (!found || !file.in.Open(path, TextFile::Mode::Read)) {
+  if (!found || !file.in.Open(path, stamp)) {
     if (mode == 1) AppendPreproLog(g_preproFileTitle, kLogNotReadable + path + "\n");
     return;
   }
@@ -192,7 +219,6 @@ void PreprocessFile(std::string path, int mode) {
   const std::string outPath =
       mode == 1 ? JoinPath(g_defOutputDir.Get(), file.name) : WorkPath("DEF/TMP/" + file.name);
   if (!file.out.Open(outPath, TextFile::Mode::Append)) {
-    file.in.Close();
     if (mode == 1)
       CurrentHost().MessageBox(kMsgInputNotOpen + file.name, kCaptionEnd, MessageButtons::Ok);
     return;
@@ -223,9 +249,12 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
   std::string raw;
   LineBuffer line;
   std::vector<std::string> includeTokens;
-  while (ReadSourceLine(file.in, raw)) {
-    if (g_abortRequested.load() == 1) return;
+  for (;;) {
     Block& b = open.back();
+    // Lines that start without a directive are written where active.
+    const std::string_view plain = file.in.PassLines(StartsNoDirective);
+    if (b.active == 1) WriteSourceText(file.out, plain);
+    if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
     if (NextRawToken(line) != "#") {
       if (b.active == 1) WriteSourceText(file.out, raw);

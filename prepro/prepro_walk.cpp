@@ -13,6 +13,7 @@
 #include "prepro/file_prepro.h"
 #include "prepro/header_list.h"
 #include "prepro/left_out_folders.h"
+#include "prepro/source_line.h"
 #include "prepro/texts.h"
 #include "reader/splitters.h"
 #include "run/analysis_log.h"
@@ -109,6 +110,7 @@ int PreprocessTree(const std::string& mask, const std::string& folder) {
   const std::string root = g_defOutputDir;
   std::vector<WalkEntry> entries;
   const bool listed = ListTree(mask, folder, root, entries);
+  SharedSourceTexts texts;  // the headers are read once, not for every file
   const size_t done = RunInOrder(
       entries.size(),
       [&](size_t i) {

@@ -2,10 +2,12 @@
 // bounded token arrays.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/text_file.h"
 
 namespace vandrel {
@@ -14,9 +16,41 @@ namespace vandrel {
 // the "\n" kept; a longer line comes in pieces.
 inline constexpr size_t kLineBufferBytes = 2000;
 
-inline bool ReadSourceLine(TextFile& in, std::string& line) {
-  return in.ReadLineRaw(line, kLineBufferBytes);
-}
+// The text of a source file (CR LF folded) and where its next line begins.
+class SourceText {
+ public:
+  // Reads the file that `stamp` (GetFileStamp of path) describes; false
+  // when it cannot be read. While a SharedSourceTexts lives, a file read
+  // before is not read again.
+  bool Open(const std::string& path, const FileStamp& stamp);
+  std::string_view Contents() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+  // The next line; false at the end of the text.
+  bool ReadLine(std::string& line);
+  // Passes over the lines ahead for which `plain` holds, stopping before a
+  // line when the abort flag is up; returns their text.
+  std::string_view PassLines(bool (*plain)(std::string_view line));
+
+ private:
+  // The end of the line that begins at `from`.
+  size_t LineEnd(size_t from) const;
+
+  std::shared_ptr<const std::string> text_;
+  size_t pos_ = 0;
+};
+
+// While one lives (the preprocessing of a tree, which reads the same headers
+// for every source file), the texts read by SourceText are kept and shared
+// by every thread. A file of the kept work folder, or one changed shortly
+// before the first one began or since, is read each time.
+class SharedSourceTexts {
+ public:
+  SharedSourceTexts();
+  ~SharedSourceTexts();
+  SharedSourceTexts(const SharedSourceTexts&) = delete;
+  SharedSourceTexts& operator=(const SharedSourceTexts&) = delete;
+};
+
+inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
 
 // Writes a line as a C string: a NUL byte ends it.
 inline void WriteSourceText(TextFile& out, std::string_view text) {
