@@ -1,5 +1,6 @@
 #include "prepro/source_check.h"
 
+#include <array>
 #include <vector>
 
 #include "prepro/source_line.h"
@@ -41,6 +42,10 @@ bool IsUtf8Text(std::string_view t) {
   bool multi = false;
   for (size_t i = 0; i < t.size();) {
     const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
     if (n == 0 || (n == 2 && c < 0xC2) || i + n > t.size()) return false;
     for (size_t k = 1; k < n; ++k)
@@ -66,6 +71,30 @@ bool IsProseDirective(std::string_view t, size_t lineStart) {
   return false;
 }
 
+enum State { kCode, kBlockComment, kLineComment, kString, kChar, kProse };
+constexpr int kStates = kProse + 1;
+
+// The bytes that Step passes over without a change in each state, for
+// Shift-JIS text and for UTF-8 text (where lead bytes are not paired).
+using PlainBytes = std::array<std::array<bool, 256>, kStates>;
+PlainBytes MakePlainBytes(bool utf8) {
+  PlainBytes plain{};
+  for (int s = 0; s < kStates; ++s) {
+    const std::string_view special = s == kCode           ? "/\"'{}()"
+                                     : s == kBlockComment ? "*"
+                                     : s == kString       ? "\""
+                                     : s == kChar         ? "'"
+                                                          : "";
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char b = static_cast<unsigned char>(c);
+      plain[s][c] = b != '\n' && b != '\\' && special.find(static_cast<char>(b)) == std::string_view::npos &&
+                    (utf8 || !IsShiftJisByteOfClass(2, b));
+    }
+  }
+  return plain;
+}
+const PlainBytes kPlainBytes[2] = {MakePlainBytes(false), MakePlainBytes(true)};
+
 class Checker {
  public:
   Checker(std::string_view text, bool utf8) : t_(text), utf8_(utf8) {}
@@ -74,6 +103,9 @@ class Checker {
     size_t lineStart = 0;
     StartLine(0);
     for (size_t i = 0; i < t_.size();) {
+      const std::array<bool, 256>& plain = kPlainBytes[utf8_][state_];
+      while (i < t_.size() && plain[static_cast<unsigned char>(t_[i])]) ++i;
+      if (i == t_.size()) break;
       if (t_[i] != '\n') {
         i = Step(i);
         continue;
@@ -105,8 +137,6 @@ class Checker {
   }
 
  private:
-  enum State { kCode, kBlockComment, kLineComment, kString, kChar, kProse };
-
   unsigned char At(size_t i) const { return i < t_.size() ? static_cast<unsigned char>(t_[i]) : 0; }
 
   // Past one character: a double-byte one whole; a lead byte without its
