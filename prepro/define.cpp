@@ -83,7 +83,7 @@ void BackSubstitute(const std::string& name, const std::string& valueToken) {
 
 }  // namespace
 
-int LookupDefine(std::string name, std::string& out) {
+int LookupDefine(std::string_view name, std::string& out) {
   for (int pos : DefinePositions(name)) {
     LineBuffer value(g_defineValueList[pos]);
     std::string token = NextRawToken(value);
@@ -129,13 +129,17 @@ void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::s
   }
   if (count == 2) BackSubstitute(t[0], t[1]);
 
-  std::string value = "\t";
+  size_t length = 1;
+  for (size_t i = 1; i < count; ++i) length += t[i].size() + 1;
+  std::string value;
+  value.reserve(length);
+  value += '\t';
   for (size_t i = 1; i < count; ++i) {
     value += t[i];
     value += '\t';
   }
   std::erase(value, '\n');
-  AppendDefine(t[0], std::move(value));
+  AppendDefine(std::move(t[0]), std::move(value));
 }
 
 }  // namespace vandrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text_file.h"
 #include "prepro/source_line.h"
@@ -13,7 +14,7 @@ namespace vandrel {
 enum DefineLookup : int { kLookupNone = 0, kLookupNumber = 1, kLookupWord = 2, kLookupEmpty = 3 };
 
 // The first entry of that name whose value starts with a usable token.
-int LookupDefine(std::string name, std::string& out);
+int LookupDefine(std::string_view name, std::string& out);
 
 // `line` holds the rest of the line after "define"; `rawLine` is the whole
 // line. Writes the line (and its continuation lines) to `out` and appends

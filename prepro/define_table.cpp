@@ -16,24 +16,49 @@ CarriedString g_defOutputDir;
 
 namespace {
 
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Pieces kept at most from one table to the next.
+constexpr size_t kMaxKeptPieces = size_t{1} << 16;
+
 struct DefineIndex {
   size_t indexed = 0;
-  std::unordered_map<std::string, std::vector<int>> byName;
-  // Every TAB-led piece of a value (TAB after the first byte) -> positions;
-  // rewritten values add their pieces, stale positions are filtered on use.
-  std::map<std::string, std::vector<int>, std::less<>> byPiece;
+  std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byName;
+  // Every TAB-led piece of a value (TAB after the first byte) with the
+  // positions of the values that hold it; rewritten values add their pieces,
+  // stale positions are filtered on use. The pieces outlive their table (the
+  // next one holds most of them again): their positions are those of the
+  // table they name.
+  struct Piece {
+    unsigned long long table = 0;
+    std::vector<int> positions;
+  };
+  std::map<std::string, Piece, std::less<>> byPiece;
+  // The same pieces, found without a search of the ordered map.
+  std::unordered_map<std::string_view, Piece*> pieceSlots;
+  unsigned long long table = 1;
   // How many entries hold each name and value; an entry that repeats one
   // already there is met after it by every lookup and changes no answer.
   std::unordered_map<std::string, int> entries;
   unsigned long long version = 0;
 
   static std::string EntryKey(const std::string& name, const std::string& value) {
-    return name + '\0' + value;
+    std::string key;
+    key.reserve(name.size() + 1 + value.size());
+    key.append(name).append(1, '\0').append(value);
+    return key;
   }
   void Reset() {
     indexed = 0;
     byName.clear();
-    byPiece.clear();
+    if (byPiece.size() > kMaxKeptPieces) {
+      pieceSlots.clear();
+      byPiece.clear();
+    }
+    ++table;
     entries.clear();
     ++version;
   }
@@ -45,11 +70,24 @@ struct DefineIndex {
     if (it != entries.end() && --it->second == 0) entries.erase(it);
   }
   void AddPieces(int pos) {
-    const std::string& v = g_defineValueList[pos];
+    const std::string_view v = g_defineValueList[pos];
     for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
       size_t next = v.find('\t', tab + 1);
       size_t end = next == std::string::npos ? v.size() : next;
-      if (end > tab + 1) byPiece[v.substr(tab + 1, end - tab - 1)].push_back(pos);
+      if (end > tab + 1) {
+        const std::string_view piece = v.substr(tab + 1, end - tab - 1);
+        auto slot = pieceSlots.find(piece);
+        if (slot == pieceSlots.end()) {
+          auto node = byPiece.emplace(std::string(piece), Piece()).first;
+          slot = pieceSlots.emplace(node->first, &node->second).first;  // map nodes stay put
+        }
+        Piece& p = *slot->second;
+        if (p.table != table) {
+          p.table = table;
+          p.positions.clear();
+        }
+        if (p.positions.empty() || p.positions.back() != pos) p.positions.push_back(pos);
+      }
       tab = next;
     }
   }
@@ -117,7 +155,7 @@ const std::vector<int>& DefinePositions(std::string_view name) {
   static const std::vector<int> kNone;
   DefineIndex& idx = Index();
   idx.Sync();
-  auto it = idx.byName.find(std::string(name));
+  auto it = idx.byName.find(name);
   return it == idx.byName.end() ? kNone : it->second;
 }
 
@@ -130,7 +168,8 @@ std::vector<int> ValuesMentioning(std::string_view name) {
   if (name.empty()) return found;
   for (auto it = idx.byPiece.lower_bound(name);
        it != idx.byPiece.end() && it->first.compare(0, name.size(), name) == 0; ++it) {
-    found.insert(found.end(), it->second.begin(), it->second.end());
+    const DefineIndex::Piece& p = it->second;
+    if (p.table == idx.table) found.insert(found.end(), p.positions.begin(), p.positions.end());
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -42,7 +42,11 @@ void WriteDefinitionFile(const std::string& path) {
   }
   size_t count = std::min<size_t>(static_cast<size_t>(std::max(g_defineCount, 0)),
                                   std::min(g_defineNameList.size(), g_defineValueList.size()));
-  for (size_t i = 0; i < count; ++i) file.Write(g_defineNameList[i] + g_defineValueList[i] + "\n");
+  for (size_t i = 0; i < count; ++i) {
+    file.Write(g_defineNameList[i]);
+    file.Write(g_defineValueList[i]);
+    file.Write("\n");
+  }
 }
 
 }  // namespace

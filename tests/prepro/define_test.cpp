@@ -194,6 +194,19 @@ TEST_F(DefineTest, LookupGivesTheFirstEntryWithAUsableFirstToken) {
   }
 }
 
+// The values that mention a name are those of the table as it is, whatever
+// an emptied table held (its entries may have stood at higher positions).
+TEST_F(DefineTest, ValuesMentioningANameAreThoseOfTheTableNow) {
+  for (int i = 0; i < 10; ++i) AppendDefine("N" + std::to_string(i), "\t(\tB\t)\t");
+  ClearDefineTable();
+  AppendDefine("X", "\t1\t");
+  EXPECT_EQ(ValuesMentioning("B"), std::vector<int>{});
+  AppendDefine("Y", "\t(\tB\t)\t");
+  AppendDefine("Z", "\t-\tBB\t");
+  AppendDefine("B", "\t2\t");
+  EXPECT_EQ(ValuesMentioning("B"), (std::vector<int>{1, 2}));
+}
+
 // The table's version moves with every change that a lookup can tell, and
 // only with those.
 TEST_F(DefineTest, TheTableVersionMovesWhenALookupCanTell) {
