@@ -1,7 +1,5 @@
 #include "prepro/file_prepro.h"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 #include "platform/dir_scan.h"
@@ -113,35 +111,12 @@ void JoinTokensLine(PreproFile& file, const std::vector<std::string>& tokens) {
   WriteSourceText(file.out, text);
 }
 
-// The Shift-JIS lead bytes: a token that begins with one shows a box when
-// its pair is broken.
-const std::array<bool, 256> kLeadBytes = [] {
-  std::array<bool, 256> lead{};
-  for (int c = 0; c < 256; ++c) lead[c] = IsShiftJisByteOfClass(2, static_cast<unsigned char>(c)) != 0;
-  return lead;
-}();
-
-bool IsLeadByte(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
-
-// A line none of whose tokens is "#", whose lexing shows no box: it has
-// neither a "#" nor a lead byte.
-bool HoldsNoDirective(std::string_view line) {
-  return std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || IsLeadByte(c); });
-}
-
-// A line whose first token is not "#", whose lexing shows no box.
-bool StartsNoDirective(std::string_view line) {
-  size_t first = 0;
-  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-  return first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]));
-}
-
 void RunFile(PreproFile& file) {
   std::string raw;
   LineBuffer line;
   for (;;) {
     // Lines without a directive are written as they are.
-    WriteSourceText(file.out, file.in.PassLines(HoldsNoDirective));
+    WriteSourceText(file.out, file.in.PassLines(PlainLines::kEveryToken));
     if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
     int writeFlag = 1;
@@ -252,7 +227,7 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
   for (;;) {
     Block& b = open.back();
     // Lines that start without a directive are written where active.
-    const std::string_view plain = file.in.PassLines(StartsNoDirective);
+    const std::string_view plain = file.in.PassLines(PlainLines::kFirstToken);
     if (b.active == 1) WriteSourceText(file.out, plain);
     if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);

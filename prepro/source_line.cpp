@@ -1,6 +1,9 @@
 #include "prepro/source_line.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -8,6 +11,7 @@
 
 #include "platform/os_path.h"
 #include "platform/work_store.h"
+#include "reader/lexer.h"
 #include "run/run_state.h"
 
 namespace vandrel {
@@ -20,6 +24,53 @@ constexpr size_t kMaxSharedBytes = size_t{64} << 20;
 // the same stamp.
 constexpr long long kUnsettledNs = 2'000'000'000;
 
+// The Shift-JIS lead bytes: a token that begins with one shows a box when
+// its pair is broken.
+const std::array<bool, 256> kLeadBytes = [] {
+  std::array<bool, 256> lead{};
+  for (int c = 0; c < 256; ++c) lead[c] = IsShiftJisByteOfClass(2, static_cast<unsigned char>(c)) != 0;
+  return lead;
+}();
+
+bool IsLeadByte(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
+
+// Bits of a line: plain for PlainLines::kFirstToken, kEveryToken.
+constexpr uint8_t kPlainFirst = 1;
+constexpr uint8_t kPlainEvery = 2;
+
+uint8_t PlainBits(PlainLines plain) { return plain == PlainLines::kFirstToken ? kPlainFirst : kPlainEvery; }
+
+uint8_t LineBits(std::string_view line) {
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  uint8_t bits = 0;
+  if (first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]))) bits |= kPlainFirst;
+  if (std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || IsLeadByte(c); }))
+    bits |= kPlainEvery;
+  return bits;
+}
+
+}  // namespace
+
+// A text cut into lines as fgets into a buffer of kLineBufferBytes cuts it.
+struct SourceText::Lines {
+  explicit Lines(std::string t) : text(std::move(t)) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t limit = std::min(text.size(), pos + kLineBufferBytes - 1);
+      const void* nl = std::memchr(text.data() + pos, '\n', limit - pos);
+      const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : limit;
+      ends.push_back(end);
+      bits.push_back(LineBits(std::string_view(text).substr(pos, end - pos)));
+      pos = end;
+    }
+  }
+  std::string text;
+  std::vector<size_t> ends;   // of each line
+  std::vector<uint8_t> bits;  // of each line
+};
+
+namespace {
+
 using StampKey = std::tuple<unsigned long long, unsigned long long, unsigned long long, long long>;
 
 struct SharedTexts {
@@ -27,7 +78,7 @@ struct SharedTexts {
   int scopes = 0;
   long long settledBeforeNs = 0;  // files changed since are read each time
   size_t bytes = 0;
-  std::map<StampKey, std::shared_ptr<const std::string>> texts;
+  std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
 };
 
 SharedTexts& Shared() {
@@ -66,7 +117,8 @@ SharedSourceTexts::~SharedSourceTexts() {
 }
 
 bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
-  text_.reset();
+  lines_.reset();
+  next_ = 0;
   pos_ = 0;
   SharedTexts& shared = Shared();
   const StampKey key{stamp.device, stamp.inode, stamp.size, stamp.modifiedNs};
@@ -75,45 +127,40 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
     std::lock_guard<std::mutex> lock(shared.mutex);
     auto it = shared.texts.find(key);
     if (it != shared.texts.end()) {
-      text_ = it->second;
+      lines_ = it->second;
       return true;
     }
   }
-  auto text = std::make_shared<std::string>();
-  if (!ReadTextFile(path, *text)) return false;
+  std::string text;
+  if (!ReadTextFile(path, text)) return false;
+  auto lines = std::make_shared<const Lines>(std::move(text));
   if (share) {
     std::lock_guard<std::mutex> lock(shared.mutex);
-    if (shared.scopes > 0 && shared.bytes + text->size() <= kMaxSharedBytes &&
-        shared.texts.emplace(key, text).second)
-      shared.bytes += text->size();
+    const size_t size = lines->text.size();
+    if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes && shared.texts.emplace(key, lines).second)
+      shared.bytes += size;
   }
-  text_ = std::move(text);
+  lines_ = std::move(lines);
   return true;
 }
 
-size_t SourceText::LineEnd(size_t from) const {
-  const size_t limit = std::min(text_->size(), from + kLineBufferBytes - 1);
-  const void* nl = std::memchr(text_->data() + from, '\n', limit - from);
-  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - text_->data()) + 1 : limit;
-}
+std::string_view SourceText::Contents() const { return lines_ ? std::string_view(lines_->text) : std::string_view(); }
 
 bool SourceText::ReadLine(std::string& line) {
-  if (!text_ || pos_ >= text_->size()) return false;
-  const size_t end = LineEnd(pos_);
-  line.assign(*text_, pos_, end - pos_);
+  if (!lines_ || next_ >= lines_->ends.size()) return false;
+  const size_t end = lines_->ends[next_++];
+  line.assign(lines_->text, pos_, end - pos_);
   pos_ = end;
   return true;
 }
 
-std::string_view SourceText::PassLines(bool (*plain)(std::string_view line)) {
-  const std::string_view text = Contents();
+std::string_view SourceText::PassLines(PlainLines plain) {
+  if (!lines_) return {};
+  const uint8_t bit = PlainBits(plain);
   const size_t from = pos_;
-  while (pos_ < text.size() && g_abortRequested.load() != 1) {
-    const size_t end = LineEnd(pos_);
-    if (!plain(text.substr(pos_, end - pos_))) break;
-    pos_ = end;
-  }
-  return text.substr(from, pos_ - from);
+  while (next_ < lines_->ends.size() && (lines_->bits[next_] & bit) && g_abortRequested.load() != 1)
+    pos_ = lines_->ends[next_++];
+  return std::string_view(lines_->text).substr(from, pos_ - from);
 }
 
 int TokenArrayCapacity(int base) {

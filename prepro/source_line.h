@@ -16,26 +16,32 @@ namespace vandrel {
 // the "\n" kept; a longer line comes in pieces.
 inline constexpr size_t kLineBufferBytes = 2000;
 
-// The text of a source file (CR LF folded) and where its next line begins.
+// Lines that the preprocessor copies without lexing them: their lexing
+// would show no box (no Shift-JIS lead byte where it looks) and find no "#"
+// where it looks, in the first token or in any.
+enum class PlainLines { kFirstToken, kEveryToken };
+
+// The text of a source file (CR LF folded), its lines, and which of them
+// comes next.
 class SourceText {
  public:
   // Reads the file that `stamp` (GetFileStamp of path) describes; false
   // when it cannot be read. While a SharedSourceTexts lives, a file read
   // before is not read again.
   bool Open(const std::string& path, const FileStamp& stamp);
-  std::string_view Contents() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+  std::string_view Contents() const;
   // The next line; false at the end of the text.
   bool ReadLine(std::string& line);
-  // Passes over the lines ahead for which `plain` holds, stopping before a
-  // line when the abort flag is up; returns their text.
-  std::string_view PassLines(bool (*plain)(std::string_view line));
+  // Passes over the plain lines ahead, stopping before a line when the
+  // abort flag is up; returns their text.
+  std::string_view PassLines(PlainLines plain);
+
+  struct Lines;
 
  private:
-  // The end of the line that begins at `from`.
-  size_t LineEnd(size_t from) const;
-
-  std::shared_ptr<const std::string> text_;
-  size_t pos_ = 0;
+  std::shared_ptr<const Lines> lines_;
+  size_t next_ = 0;  // the next line
+  size_t pos_ = 0;   // where it begins
 };
 
 // While one lives (the preprocessing of a tree, which reads the same headers
