@@ -21,53 +21,71 @@ struct TextHash {
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// Pieces kept at most from one table to the next.
-constexpr size_t kMaxKeptPieces = size_t{1} << 16;
+// The index's entries outlive their table, as the next table (the next
+// source file's) holds most of them again: what one holds counts only while
+// `table` is the current table's number.
+template <typename T>
+struct Kept {
+  unsigned long long table = 0;
+  T held{};
+};
+
+void Renew(std::vector<int>& positions) { positions.clear(); }
+void Renew(int& count) { count = 0; }
+
+// Entries kept at most from one table to the next, in each map.
+constexpr size_t kMaxKept = size_t{1} << 16;
 
 struct DefineIndex {
   size_t indexed = 0;
-  std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>> byName;
+  unsigned long long table = 1;  // the current table's number
+  unsigned long long version = 0;
+  // The positions of the entries of each name.
+  std::unordered_map<std::string, Kept<std::vector<int>>, TextHash, std::equal_to<>> byName;
+  // How many entries hold each name and value (joined by a NUL); an entry
+  // that repeats one already there is met after it by every lookup and
+  // changes no answer.
+  std::unordered_map<std::string, Kept<int>, TextHash, std::equal_to<>> entries;
+  std::string entryKey;  // the key looked up last
   // Every TAB-led piece of a value (TAB after the first byte) with the
   // positions of the values that hold it; rewritten values add their pieces,
-  // stale positions are filtered on use. The pieces outlive their table (the
-  // next one holds most of them again): their positions are those of the
-  // table they name.
-  struct Piece {
-    unsigned long long table = 0;
-    std::vector<int> positions;
-  };
-  std::map<std::string, Piece, std::less<>> byPiece;
+  // stale positions are filtered on use.
+  std::map<std::string, Kept<std::vector<int>>, std::less<>> byPiece;
   // The same pieces, found without a search of the ordered map.
-  std::unordered_map<std::string_view, Piece*> pieceSlots;
-  unsigned long long table = 1;
-  // How many entries hold each name and value; an entry that repeats one
-  // already there is met after it by every lookup and changes no answer.
-  std::unordered_map<std::string, int> entries;
-  unsigned long long version = 0;
+  std::unordered_map<std::string_view, Kept<std::vector<int>>*> pieceSlots;
 
-  static std::string EntryKey(const std::string& name, const std::string& value) {
-    std::string key;
-    key.reserve(name.size() + 1 + value.size());
-    key.append(name).append(1, '\0').append(value);
-    return key;
+  // What `kept` holds for the current table.
+  template <typename T>
+  T& Current(Kept<T>& kept) {
+    if (kept.table != table) {
+      kept.table = table;
+      Renew(kept.held);
+    }
+    return kept.held;
   }
   void Reset() {
     indexed = 0;
-    byName.clear();
-    if (byPiece.size() > kMaxKeptPieces) {
+    ++table;
+    ++version;
+    if (byName.size() > kMaxKept) byName.clear();
+    if (entries.size() > kMaxKept) entries.clear();
+    if (byPiece.size() > kMaxKept) {
       pieceSlots.clear();
       byPiece.clear();
     }
-    ++table;
-    entries.clear();
-    ++version;
+  }
+  Kept<int>& Entry(const std::string& name, const std::string& value) {
+    entryKey.assign(name).append(1, '\0').append(value);
+    auto it = entries.find(entryKey);
+    if (it == entries.end()) it = entries.emplace(entryKey, Kept<int>()).first;
+    return it->second;
   }
   void AddEntry(const std::string& name, const std::string& value) {
-    if (entries[EntryKey(name, value)]++ == 0) ++version;
+    if (Current(Entry(name, value))++ == 0) ++version;
   }
   void RemoveEntry(const std::string& name, const std::string& value) {
-    auto it = entries.find(EntryKey(name, value));
-    if (it != entries.end() && --it->second == 0) entries.erase(it);
+    int& count = Current(Entry(name, value));
+    if (count > 0) --count;
   }
   void AddPieces(int pos) {
     const std::string_view v = g_defineValueList[pos];
@@ -78,15 +96,11 @@ struct DefineIndex {
         const std::string_view piece = v.substr(tab + 1, end - tab - 1);
         auto slot = pieceSlots.find(piece);
         if (slot == pieceSlots.end()) {
-          auto node = byPiece.emplace(std::string(piece), Piece()).first;
+          auto node = byPiece.emplace(std::string(piece), Kept<std::vector<int>>()).first;
           slot = pieceSlots.emplace(node->first, &node->second).first;  // map nodes stay put
         }
-        Piece& p = *slot->second;
-        if (p.table != table) {
-          p.table = table;
-          p.positions.clear();
-        }
-        if (p.positions.empty() || p.positions.back() != pos) p.positions.push_back(pos);
+        std::vector<int>& positions = Current(*slot->second);
+        if (positions.empty() || positions.back() != pos) positions.push_back(pos);
       }
       tab = next;
     }
@@ -96,9 +110,12 @@ struct DefineIndex {
     size_t n = std::min(g_defineNameList.size(), g_defineValueList.size());
     if (n < indexed) Reset();
     for (; indexed < n; ++indexed) {
-      int pos = static_cast<int>(indexed);
-      byName[g_defineNameList[indexed]].push_back(pos);
-      AddEntry(g_defineNameList[indexed], g_defineValueList[indexed]);
+      const int pos = static_cast<int>(indexed);
+      const std::string& name = g_defineNameList[indexed];
+      auto named = byName.find(name);
+      if (named == byName.end()) named = byName.emplace(name, Kept<std::vector<int>>()).first;
+      Current(named->second).push_back(pos);
+      AddEntry(name, g_defineValueList[indexed]);
       AddPieces(pos);
     }
   }
@@ -156,7 +173,7 @@ const std::vector<int>& DefinePositions(std::string_view name) {
   DefineIndex& idx = Index();
   idx.Sync();
   auto it = idx.byName.find(name);
-  return it == idx.byName.end() ? kNone : it->second;
+  return it == idx.byName.end() || it->second.table != idx.table ? kNone : it->second.held;
 }
 
 bool IsDefined(std::string_view name) { return !DefinePositions(name).empty(); }
@@ -168,8 +185,8 @@ std::vector<int> ValuesMentioning(std::string_view name) {
   if (name.empty()) return found;
   for (auto it = idx.byPiece.lower_bound(name);
        it != idx.byPiece.end() && it->first.compare(0, name.size(), name) == 0; ++it) {
-    const DefineIndex::Piece& p = it->second;
-    if (p.table == idx.table) found.insert(found.end(), p.positions.begin(), p.positions.end());
+    const Kept<std::vector<int>>& p = it->second;
+    if (p.table == idx.table) found.insert(found.end(), p.held.begin(), p.held.end());
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

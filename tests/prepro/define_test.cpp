@@ -194,12 +194,17 @@ TEST_F(DefineTest, LookupGivesTheFirstEntryWithAUsableFirstToken) {
   }
 }
 
-// The values that mention a name are those of the table as it is, whatever
-// an emptied table held (its entries may have stood at higher positions).
-TEST_F(DefineTest, ValuesMentioningANameAreThoseOfTheTableNow) {
+// An emptied table keeps nothing of the one before: its names, its entries,
+// the values that mention a name (which may have stood at higher positions).
+TEST_F(DefineTest, AnEmptiedTableKeepsNothingOfTheOneBefore) {
   for (int i = 0; i < 10; ++i) AppendDefine("N" + std::to_string(i), "\t(\tB\t)\t");
+  AppendDefine("A", "\t1\t");
   ClearDefineTable();
-  AppendDefine("X", "\t1\t");
+  EXPECT_FALSE(IsDefined("A"));
+  const unsigned long long emptied = DefineTableVersion();
+  AppendDefine("A", "\t1\t");
+  EXPECT_NE(DefineTableVersion(), emptied);  // no repeat of an entry held
+  EXPECT_EQ(DefinePositions("A"), std::vector<int>{0});
   EXPECT_EQ(ValuesMentioning("B"), std::vector<int>{});
   AppendDefine("Y", "\t(\tB\t)\t");
   AppendDefine("Z", "\t-\tBB\t");
