@@ -42,17 +42,21 @@ struct DefineIndex {
   unsigned long long version = 0;
   // The positions of the entries of each name.
   std::unordered_map<std::string, Kept<std::vector<int>>, TextHash, std::equal_to<>> byName;
-  // How many entries hold each name and value (joined by a NUL); an entry
-  // that repeats one already there is met after it by every lookup and
-  // changes no answer.
-  std::unordered_map<std::string, Kept<int>, TextHash, std::equal_to<>> entries;
-  std::string entryKey;  // the key looked up last
   // Every TAB-led piece of a value (TAB after the first byte) with the
   // positions of the values that hold it; rewritten values add their pieces,
   // stale positions are filtered on use.
-  std::map<std::string, Kept<std::vector<int>>, std::less<>> byPiece;
-  // The same pieces, found without a search of the ordered map.
-  std::unordered_map<std::string_view, Kept<std::vector<int>>*> pieceSlots;
+  using Piece = Kept<std::vector<int>>;
+  std::map<std::string, Piece, std::less<>> byPiece;
+  // A name and value (joined by a NUL): how many entries hold them (an entry
+  // that repeats one already there is met after it by every lookup and
+  // changes no answer), and the pieces of the value once looked up.
+  struct Entry {
+    Kept<int> count;
+    bool split = false;
+    std::vector<Piece*> pieces;  // nodes of byPiece, which stay put
+  };
+  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+  std::string entryKey;  // the key looked up last
 
   // What `kept` holds for the current table.
   template <typename T>
@@ -68,42 +72,43 @@ struct DefineIndex {
     ++table;
     ++version;
     if (byName.size() > kMaxKept) byName.clear();
-    if (entries.size() > kMaxKept) entries.clear();
-    if (byPiece.size() > kMaxKept) {
-      pieceSlots.clear();
+    if (entries.size() > kMaxKept || byPiece.size() > kMaxKept) {
+      entries.clear();
       byPiece.clear();
     }
   }
-  Kept<int>& Entry(const std::string& name, const std::string& value) {
+  Entry& Find(const std::string& name, const std::string& value) {
     entryKey.assign(name).append(1, '\0').append(value);
     auto it = entries.find(entryKey);
-    if (it == entries.end()) it = entries.emplace(entryKey, Kept<int>()).first;
+    if (it == entries.end()) it = entries.emplace(entryKey, Entry()).first;
     return it->second;
   }
-  void AddEntry(const std::string& name, const std::string& value) {
-    if (Current(Entry(name, value))++ == 0) ++version;
-  }
-  void RemoveEntry(const std::string& name, const std::string& value) {
-    int& count = Current(Entry(name, value));
-    if (count > 0) --count;
-  }
-  void AddPieces(int pos) {
-    const std::string_view v = g_defineValueList[pos];
-    for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
-      size_t next = v.find('\t', tab + 1);
-      size_t end = next == std::string::npos ? v.size() : next;
-      if (end > tab + 1) {
-        const std::string_view piece = v.substr(tab + 1, end - tab - 1);
-        auto slot = pieceSlots.find(piece);
-        if (slot == pieceSlots.end()) {
-          auto node = byPiece.emplace(std::string(piece), Kept<std::vector<int>>()).first;
-          slot = pieceSlots.emplace(node->first, &node->second).first;  // map nodes stay put
+  // Counts the entry at pos and adds its value's pieces.
+  void Add(int pos) {
+    const std::string& value = g_defineValueList[pos];
+    Entry& e = Find(g_defineNameList[pos], value);
+    if (Current(e.count)++ == 0) ++version;
+    if (!e.split) {
+      e.split = true;
+      const std::string_view v = value;
+      for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
+        const size_t next = v.find('\t', tab + 1);
+        const size_t end = next == std::string::npos ? v.size() : next;
+        if (end > tab + 1) {
+          const std::string piece(v.substr(tab + 1, end - tab - 1));
+          e.pieces.push_back(&byPiece.try_emplace(piece).first->second);
         }
-        std::vector<int>& positions = Current(*slot->second);
-        if (positions.empty() || positions.back() != pos) positions.push_back(pos);
+        tab = next;
       }
-      tab = next;
     }
+    for (Piece* piece : e.pieces) {
+      std::vector<int>& positions = Current(*piece);
+      if (positions.empty() || positions.back() != pos) positions.push_back(pos);
+    }
+  }
+  void Remove(const std::string& name, const std::string& value) {
+    int& count = Current(Find(name, value).count);
+    if (count > 0) --count;
   }
   // Catches up with entries appended (or a table emptied) behind its back.
   void Sync() {
@@ -115,8 +120,7 @@ struct DefineIndex {
       auto named = byName.find(name);
       if (named == byName.end()) named = byName.emplace(name, Kept<std::vector<int>>()).first;
       Current(named->second).push_back(pos);
-      AddEntry(name, g_defineValueList[indexed]);
-      AddPieces(pos);
+      Add(pos);
     }
   }
 };
@@ -154,12 +158,9 @@ void SetDefineValue(int index, std::string value) {
   if (held == value) return;
   ++idx.version;
   const bool indexed = static_cast<size_t>(index) < idx.indexed;
-  if (indexed) idx.RemoveEntry(g_defineNameList[index], held);
+  if (indexed) idx.Remove(g_defineNameList[index], held);
   held = std::move(value);
-  if (indexed) {
-    idx.AddEntry(g_defineNameList[index], held);
-    idx.AddPieces(index);
-  }
+  if (indexed) idx.Add(index);
 }
 
 unsigned long long DefineTableVersion() {
@@ -185,7 +186,7 @@ std::vector<int> ValuesMentioning(std::string_view name) {
   if (name.empty()) return found;
   for (auto it = idx.byPiece.lower_bound(name);
        it != idx.byPiece.end() && it->first.compare(0, name.size(), name) == 0; ++it) {
-    const Kept<std::vector<int>>& p = it->second;
+    const DefineIndex::Piece& p = it->second;
     if (p.table == idx.table) found.insert(found.end(), p.held.begin(), p.held.end());
   }
   std::sort(found.begin(), found.end());

@@ -137,14 +137,17 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   if (share) {
     std::lock_guard<std::mutex> lock(shared.mutex);
     const size_t size = lines->text.size();
-    if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes && shared.texts.emplace(key, lines).second)
+    if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes &&
+        shared.texts.emplace(key, lines).second)
       shared.bytes += size;
   }
   lines_ = std::move(lines);
   return true;
 }
 
-std::string_view SourceText::Contents() const { return lines_ ? std::string_view(lines_->text) : std::string_view(); }
+std::string_view SourceText::Contents() const {
+  return lines_ ? std::string_view(lines_->text) : std::string_view();
+}
 
 bool SourceText::ReadLine(std::string& line) {
   if (!lines_ || next_ >= lines_->ends.size()) return false;
@@ -156,11 +159,16 @@ bool SourceText::ReadLine(std::string& line) {
 
 std::string_view SourceText::PassLines(PlainLines plain) {
   if (!lines_) return {};
+  const Lines& lines = *lines_;
   const uint8_t bit = PlainBits(plain);
   const size_t from = pos_;
-  while (next_ < lines_->ends.size() && (lines_->bits[next_] & bit) && g_abortRequested.load() != 1)
-    pos_ = lines_->ends[next_++];
-  return std::string_view(lines_->text).substr(from, pos_ - from);
+  size_t next = next_;
+  while (next < lines.ends.size() && (lines.bits[next] & bit) &&
+         g_abortRequested.load(std::memory_order_relaxed) != 1)
+    ++next;
+  if (next > next_) pos_ = lines.ends[next - 1];
+  next_ = next;
+  return std::string_view(lines.text).substr(from, pos_ - from);
 }
 
 int TokenArrayCapacity(int base) {
