@@ -76,7 +76,7 @@ class TokenArray {
  public:
   explicit TokenArray(size_t capacity) : capacity_(capacity) { tokens_.reserve(64); }
   // False (nothing stored) when the array is full.
-  bool Push(std::string token) {
+  bool Push(std::string&& token) {
     if (tokens_.size() >= capacity_) return false;
     tokens_.push_back(std::move(token));
     return true;
