@@ -34,7 +34,7 @@ void Renew(std::vector<int>& positions) { positions.clear(); }
 void Renew(int& count) { count = 0; }
 
 // Entries kept at most from one table to the next, in each map.
-constexpr size_t kMaxKept = size_t{1} << 16;
+constexpr size_t kMaxKept = size_t{1} << 14;
 
 struct DefineIndex {
   size_t indexed = 0;

@@ -46,11 +46,11 @@ bool IsUtf8Text(std::string_view t) {
       ++i;
       continue;
     }
-    const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    const size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
     if (n == 0 || (n == 2 && c < 0xC2) || i + n > t.size()) return false;
     for (size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
-    multi = multi || n > 1;
+    multi = true;
     i += n;
   }
   return multi;
@@ -87,8 +87,8 @@ PlainBytes MakePlainBytes(bool utf8) {
                                                           : "";
     for (int c = 0; c < 256; ++c) {
       const unsigned char b = static_cast<unsigned char>(c);
-      plain[s][c] = b != '\n' && b != '\\' && special.find(static_cast<char>(b)) == std::string_view::npos &&
-                    (utf8 || !IsShiftJisByteOfClass(2, b));
+      const bool marks = b == '\n' || b == '\\' || special.find(static_cast<char>(b)) != std::string_view::npos;
+      plain[s][c] = !marks && (utf8 || !IsShiftJisByteOfClass(2, b));
     }
   }
   return plain;
