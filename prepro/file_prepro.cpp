@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/dir_scan.h"
 #include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/os_path.h"
@@ -78,8 +77,7 @@ void IncludeOperand(const std::string& operand, PreproFile& file) {
   MakeIncludeName(operand, file.path, file.name, candidate);
   std::string includeName = operand;
   std::erase(includeName, '"');
-  DirScan scan;
-  if (!scan.FindFile(candidate)) FindHeaderPath(includeName, candidate);
+  if (!SourcePathFound(candidate)) FindHeaderPath(includeName, candidate);
   file.out.SeekToEnd();
   PreprocessFile(candidate, 0);
   file.out.SeekToEnd();

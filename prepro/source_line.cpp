@@ -8,11 +8,16 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "platform/dir_scan.h"
 #include "platform/os_path.h"
 #include "platform/work_store.h"
 #include "reader/lexer.h"
 #include "run/run_state.h"
+#include "run/work_folder.h"
 
 namespace vandrel {
 namespace {
@@ -79,6 +84,8 @@ struct SharedTexts {
   long long settledBeforeNs = 0;  // files changed since are read each time
   size_t bytes = 0;
   std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
+  std::unordered_set<std::string> missing;                 // include paths not found
+  std::unordered_map<std::string, bool> foldersInWork;  // their folders: below the work folder
 };
 
 SharedTexts& Shared() {
@@ -114,6 +121,33 @@ SharedSourceTexts::~SharedSourceTexts() {
   if (--shared.scopes > 0) return;
   shared.texts.clear();
   shared.bytes = 0;
+  shared.missing.clear();
+  shared.foldersInWork.clear();
+}
+
+bool SourcePathFound(const std::string& path) {
+  SharedTexts& shared = Shared();
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.missing.count(path)) return false;
+    if (shared.scopes == 0) return DirScan().FindFile(path);
+  }
+  if (DirScan().FindFile(path)) return true;
+  // Only the run's writes make a path appear: those of the kept tree, or
+  // below the work folder through a link or with one work thread.
+  if (work_store::KeyOf(OsPath(path))) return false;
+  const std::string folder = StripTrailingSeparators(path.substr(0, path.size() - LastComponent(path).size()));
+  std::optional<bool> inWork;
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (auto it = shared.foldersInWork.find(folder); it != shared.foldersInWork.end()) inWork = it->second;
+  }
+  if (!inWork) inWork = IsSameOrBelow(folder.empty() ? "." : folder, kWorkDir);
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  if (shared.scopes == 0) return false;
+  shared.foldersInWork.emplace(folder, *inWork);
+  if (!*inWork) shared.missing.insert(path);
+  return false;
 }
 
 bool SourceText::Open(const std::string& path, const FileStamp& stamp) {

@@ -56,6 +56,11 @@ class SharedSourceTexts {
   SharedSourceTexts& operator=(const SharedSourceTexts&) = delete;
 };
 
+// Whether DirScan finds the path of an include. While a SharedSourceTexts
+// lives, a path not found outside the work folder is not looked for again:
+// nothing but the work folder changes while a tree is preprocessed.
+bool SourcePathFound(const std::string& path);
+
 inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
 
 // Writes a line as a C string: a NUL byte ends it.

@@ -56,6 +56,29 @@ TEST_F(SourceLineTest, KeptTextsAreThoseOfSettledFiles) {
   }
 }
 
+// A path not found is not looked for again while texts are kept, unless the
+// run's writes may make it appear: below the work folder, however reached.
+TEST_F(SourceLineTest, IncludePathsNotFoundAreLookedForAgainOnlyInTheWorkFolder) {
+  fs::create_directories("vcwk012345/DEF/TMP");
+  fs::create_directories("src");
+  fs::create_directory_symlink("../vcwk012345/DEF", "src/link");
+  struct Case {
+    const char *path, *made;  // the path looked for, the file then made
+    bool foundAfter;
+  } cases[] = {
+      {"vcwk012345/DEF/TMP/a.h", "vcwk012345/DEF/TMP/a.h", true},
+      {"src/../vcwk012345/DEF/TMP/b.h", "vcwk012345/DEF/TMP/b.h", true},
+      {"src/link/TMP/c.h", "vcwk012345/DEF/TMP/c.h", true},
+      {"src/d.h", "src/d.h", false},
+  };
+  SharedSourceTexts texts;
+  for (const Case& c : cases) {
+    EXPECT_FALSE(SourcePathFound(c.path)) << c.path;
+    test::WriteBytes(c.made, "x\n");
+    EXPECT_EQ(SourcePathFound(c.path), c.foundAfter) << c.path;
+  }
+}
+
 // At most 1999 bytes a line, its "\n" kept where it fits.
 TEST_F(SourceLineTest, LinesComeAsFgetsGivesThem) {
   const std::string x1999(1999, 'x');
