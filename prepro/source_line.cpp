@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,8 @@ using StampKey = std::tuple<unsigned long long, unsigned long long, unsigned lon
 struct SharedTexts {
   std::mutex mutex;
   int scopes = 0;
+  std::atomic<unsigned long long> number{0};  // of the scopes; 0 while none lives
+  unsigned long long lastNumber = 0;
   long long settledBeforeNs = 0;  // files changed since are read each time
   size_t bytes = 0;
   std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
@@ -111,6 +114,7 @@ SharedSourceTexts::SharedSourceTexts() {
   SharedTexts& shared = Shared();
   std::lock_guard<std::mutex> lock(shared.mutex);
   if (shared.scopes++ > 0) return;
+  shared.number = ++shared.lastNumber;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   shared.settledBeforeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - kUnsettledNs;
 }
@@ -119,11 +123,14 @@ SharedSourceTexts::~SharedSourceTexts() {
   SharedTexts& shared = Shared();
   std::lock_guard<std::mutex> lock(shared.mutex);
   if (--shared.scopes > 0) return;
+  shared.number = 0;
   shared.texts.clear();
   shared.bytes = 0;
   shared.missing.clear();
   shared.foldersInWork.clear();
 }
+
+unsigned long long SharedSourceTexts::Number() { return Shared().number.load(); }
 
 bool SourcePathFound(const std::string& path) {
   SharedTexts& shared = Shared();
@@ -156,8 +163,8 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   pos_ = 0;
   SharedTexts& shared = Shared();
   const StampKey key{stamp.device, stamp.inode, stamp.size, stamp.modifiedNs};
-  const bool share = Shareable(path, stamp);
-  if (share) {
+  {
+    // A text kept under the stamp was shareable; so is its file now.
     std::lock_guard<std::mutex> lock(shared.mutex);
     auto it = shared.texts.find(key);
     if (it != shared.texts.end()) {
@@ -168,7 +175,7 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   std::string text;
   if (!ReadTextFile(path, text)) return false;
   auto lines = std::make_shared<const Lines>(std::move(text));
-  if (share) {
+  if (Shareable(path, stamp)) {
     std::lock_guard<std::mutex> lock(shared.mutex);
     const size_t size = lines->text.size();
     if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes &&

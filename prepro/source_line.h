@@ -54,6 +54,8 @@ class SharedSourceTexts {
   ~SharedSourceTexts();
   SharedSourceTexts(const SharedSourceTexts&) = delete;
   SharedSourceTexts& operator=(const SharedSourceTexts&) = delete;
+  // The number of the one that lives (each has its own), 0 while none does.
+  static unsigned long long Number();
 };
 
 // Whether DirScan finds the path of an include. While a SharedSourceTexts
