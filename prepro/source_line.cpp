@@ -11,7 +11,6 @@
 #include <tuple>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/dir_scan.h"
 #include "platform/os_path.h"
@@ -87,7 +86,7 @@ struct SharedTexts {
   long long settledBeforeNs = 0;  // files changed since are read each time
   size_t bytes = 0;
   std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
-  std::unordered_set<std::string> missing;                 // include paths not found
+  std::unordered_map<std::string, bool> paths;          // include paths: found
   std::unordered_map<std::string, bool> foldersInWork;  // their folders: below the work folder
 };
 
@@ -126,7 +125,7 @@ SharedSourceTexts::~SharedSourceTexts() {
   shared.number = 0;
   shared.texts.clear();
   shared.bytes = 0;
-  shared.missing.clear();
+  shared.paths.clear();
   shared.foldersInWork.clear();
 }
 
@@ -134,27 +133,36 @@ unsigned long long SharedSourceTexts::Number() { return Shared().number.load(); 
 
 bool SourcePathFound(const std::string& path) {
   SharedTexts& shared = Shared();
+  bool keep;
   {
     std::lock_guard<std::mutex> lock(shared.mutex);
-    if (shared.missing.count(path)) return false;
-    if (shared.scopes == 0) return DirScan().FindFile(path);
+    if (auto it = shared.paths.find(path); it != shared.paths.end()) return it->second;
+    keep = shared.scopes > 0;
   }
-  if (DirScan().FindFile(path)) return true;
-  // Only the run's writes make a path appear: those of the kept tree, or
-  // below the work folder through a link or with one work thread.
-  if (work_store::KeyOf(OsPath(path))) return false;
-  const std::string folder = StripTrailingSeparators(path.substr(0, path.size() - LastComponent(path).size()));
-  std::optional<bool> inWork;
-  {
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (auto it = shared.foldersInWork.find(folder); it != shared.foldersInWork.end()) inWork = it->second;
+  const bool found = DirScan().FindFile(path);
+  // A read of the kept tree is checked at an item's commit: it is made each
+  // time. Nothing else is deleted while a tree is preprocessed, and only the
+  // run's writes make a path appear: below the work folder, reached through
+  // a link or with one work thread.
+  if (!keep || work_store::KeyOf(OsPath(path))) return found;
+  if (!found) {
+    const std::string folder =
+        StripTrailingSeparators(path.substr(0, path.size() - LastComponent(path).size()));
+    std::optional<bool> inWork;
+    {
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      if (auto it = shared.foldersInWork.find(folder); it != shared.foldersInWork.end()) inWork = it->second;
+    }
+    if (!inWork) {
+      inWork = IsSameOrBelow(folder.empty() ? "." : folder, kWorkDir);
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      if (shared.scopes > 0) shared.foldersInWork.emplace(folder, *inWork);
+    }
+    if (*inWork) return found;
   }
-  if (!inWork) inWork = IsSameOrBelow(folder.empty() ? "." : folder, kWorkDir);
   std::lock_guard<std::mutex> lock(shared.mutex);
-  if (shared.scopes == 0) return false;
-  shared.foldersInWork.emplace(folder, *inWork);
-  if (!*inWork) shared.missing.insert(path);
-  return false;
+  if (shared.scopes > 0) shared.paths.emplace(path, found);
+  return found;
 }
 
 bool SourceText::Open(const std::string& path, const FileStamp& stamp) {

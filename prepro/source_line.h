@@ -59,8 +59,9 @@ class SharedSourceTexts {
 };
 
 // Whether DirScan finds the path of an include. While a SharedSourceTexts
-// lives, a path not found outside the work folder is not looked for again:
-// nothing but the work folder changes while a tree is preprocessed.
+// lives, the answer is kept: nothing is deleted while a tree is
+// preprocessed, and paths appear only below the work folder, where a path
+// not found is looked for again (as is any path of the kept tree).
 bool SourcePathFound(const std::string& path);
 
 inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
