@@ -95,6 +95,17 @@ PlainBytes MakePlainBytes(bool utf8) {
 }
 const PlainBytes kPlainBytes[2] = {MakePlainBytes(false), MakePlainBytes(true)};
 
+// Shift-JIS lead bytes (1) and trail bytes (2): a lead byte before a trail
+// byte is a whole character, which Step passes over in every state.
+const std::array<unsigned char, 256> kPairBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    bytes[c] = (IsShiftJisByteOfClass(2, b) ? 1 : 0) | (IsShiftJisByteOfClass(3, b) ? 2 : 0);
+  }
+  return bytes;
+}();
+
 class Checker {
  public:
   Checker(std::string_view text, bool utf8) : t_(text), utf8_(utf8) {}
@@ -104,7 +115,11 @@ class Checker {
     StartLine(0);
     for (size_t i = 0; i < t_.size();) {
       const std::array<bool, 256>& plain = kPlainBytes[utf8_][state_];
-      while (i < t_.size() && plain[static_cast<unsigned char>(t_[i])]) ++i;
+      for (;;) {
+        while (i < t_.size() && plain[At(i)]) ++i;
+        if (utf8_ || !(kPairBytes[At(i)] & 1) || !(kPairBytes[At(i + 1)] & 2)) break;
+        i += 2;
+      }
       if (i == t_.size()) break;
       if (t_[i] != '\n') {
         i = Step(i);
