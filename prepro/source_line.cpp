@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/dir_scan.h"
@@ -22,7 +22,8 @@
 namespace vandrel {
 namespace {
 
-// The texts kept at most, in bytes; files beyond it are read each time.
+// The texts kept at most, in bytes with their lines; files beyond it are
+// read each time.
 constexpr size_t kMaxSharedBytes = size_t{64} << 20;
 // A file's time may lag the clock by a tick of the system: a file changed
 // less than this before the texts began to be kept may change again with
@@ -185,7 +186,7 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   auto lines = std::make_shared<const Lines>(std::move(text));
   if (Shareable(path, stamp)) {
     std::lock_guard<std::mutex> lock(shared.mutex);
-    const size_t size = lines->text.size();
+    const size_t size = lines->text.size() + lines->ends.size() * (sizeof(size_t) + 1);
     if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes &&
         shared.texts.emplace(key, lines).second)
       shared.bytes += size;

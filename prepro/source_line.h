@@ -1,4 +1,5 @@
-// Line input and output of the preprocessor, its text replacement and its
+// Line input and output of the preprocessor (the texts and include paths of
+// a tree kept while it is preprocessed), its text replacement and its
 // bounded token arrays.
 #pragma once
 
@@ -36,7 +37,7 @@ class SourceText {
   // abort flag is up; returns their text.
   std::string_view PassLines(PlainLines plain);
 
-  struct Lines;
+  struct Lines;  // the text cut into its lines, shared
 
  private:
   std::shared_ptr<const Lines> lines_;
