@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_preproFileTitle = "fuzz.c";
   std::ofstream("fuzz.c", std::ios::binary) << fuzz::AsText(data, size);
 
-  TextFile in("fuzz.c", TextFile::Mode::Read);
+  FileStamp stamp;
+  GetFileStamp("fuzz.c", stamp);
+  SourceText in;
+  in.Open("fuzz.c", stamp);
   TextFile out("fuzz.out", TextFile::Mode::Truncate);
   std::string raw;
   LineBuffer line;

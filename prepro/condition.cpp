@@ -39,7 +39,7 @@ const char* Bit(bool b) { return b ? "1" : "0"; }
 // longer than its array.
 class ConditionReader {
  public:
-  ConditionReader(LineBuffer& line, TextFile& in, bool ifReader)
+  ConditionReader(LineBuffer& line, SourceText& in, bool ifReader)
       : line_(line),
         in_(in),
         ifReader_(ifReader),
@@ -96,7 +96,7 @@ class ConditionReader {
 
  private:
   LineBuffer& line_;
-  TextFile& in_;
+  SourceText& in_;
   bool ifReader_;
   std::string logText_;
   size_t capacity_;
@@ -210,7 +210,7 @@ bool ReadCondition(ConditionReader& reader, bool ifRules, int& decided) {
 }
 
 // Reads and decides a condition with the #if rules or the #elif rules.
-bool ConditionHolds(LineBuffer& line, TextFile& in, bool ifRules) {
+bool ConditionHolds(LineBuffer& line, SourceText& in, bool ifRules) {
   ConditionReader reader(line, in, ifRules);
   int decided = 0;
   if (ReadCondition(reader, ifRules, decided)) return decided == 1;
@@ -234,9 +234,9 @@ bool ApplyComparisonOperator(std::string left, std::string right, std::string op
   return false;
 }
 
-bool EvaluateCondition(LineBuffer& line, TextFile& in) { return ConditionHolds(line, in, false); }
+bool EvaluateCondition(LineBuffer& line, SourceText& in) { return ConditionHolds(line, in, false); }
 
-int IfBlockActive(LineBuffer& line, TextFile& in, int enclosingActive) {
+int IfBlockActive(LineBuffer& line, SourceText& in, int enclosingActive) {
   return ConditionHolds(line, in, true) && enclosingActive == 1 ? 1 : 0;
 }
 

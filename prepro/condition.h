@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/text_file.h"
 #include "prepro/file_prepro.h"
+#include "prepro/source_line.h"
 #include "reader/lexer.h"
 
 namespace vandrel {
@@ -13,11 +13,11 @@ namespace vandrel {
 bool ApplyComparisonOperator(std::string left, std::string right, std::string op);
 
 // The rest of an #elif line (continuation lines read from `in`).
-bool EvaluateCondition(LineBuffer& line, TextFile& in);
+bool EvaluateCondition(LineBuffer& line, SourceText& in);
 
 // The state of an #if block: 1 when its condition (the rest of the #if line,
 // continuation lines read from `in`) holds and the enclosing block is active.
-int IfBlockActive(LineBuffer& line, TextFile& in, int enclosingActive);
+int IfBlockActive(LineBuffer& line, SourceText& in, int enclosingActive);
 
 // The rest of an #if line; consumes the block up to its #endif.
 void ProcessIfBlock(LineBuffer& line, PreproFile& file, int enclosingActive);

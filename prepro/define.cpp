@@ -15,7 +15,7 @@ bool IsNumberKind(int kind) { return kind == kKindDecimal || kind == kKindHex; }
 // Reads the name and value tokens of a definition up to the blank token,
 // following continuation lines (which are written to `out`). False when the
 // array was too small; the rest of the definition is still read and written.
-bool ReadDefineTokens(LineBuffer& line, TextFile& in, TextFile& out, const std::string& logText,
+bool ReadDefineTokens(LineBuffer& line, SourceText& in, TextFile& out, const std::string& logText,
                       TokenArray& array) {
   bool fits = true;
   std::string next;
@@ -83,7 +83,7 @@ void BackSubstitute(const std::string& name, const std::string& valueToken) {
 
 }  // namespace
 
-int LookupDefine(std::string name, std::string& out) {
+int LookupDefine(std::string_view name, std::string& out) {
   for (int pos : DefinePositions(name)) {
     LineBuffer value(g_defineValueList[pos]);
     std::string token = NextRawToken(value);
@@ -111,7 +111,7 @@ int LookupDefine(std::string name, std::string& out) {
   return kLookupNone;
 }
 
-void ProcessDefine(LineBuffer& line, TextFile& in, TextFile& out, const std::string& rawLine) {
+void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::string& rawLine) {
   WriteSourceText(out, rawLine);
   const std::string logText(line.Rest());
   TokenArray array(static_cast<size_t>(TokenArrayCapacity()));
@@ -129,13 +129,17 @@ void ProcessDefine(LineBuffer& line, TextFile& in, TextFile& out, const std::str
   }
   if (count == 2) BackSubstitute(t[0], t[1]);
 
-  std::string value = "\t";
+  size_t length = 1;
+  for (size_t i = 1; i < count; ++i) length += t[i].size() + 1;
+  std::string value;
+  value.reserve(length);
+  value += '\t';
   for (size_t i = 1; i < count; ++i) {
     value += t[i];
     value += '\t';
   }
   std::erase(value, '\n');
-  AppendDefine(t[0], std::move(value));
+  AppendDefine(std::move(t[0]), std::move(value));
 }
 
 }  // namespace vandrel

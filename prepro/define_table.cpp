@@ -16,52 +16,111 @@ CarriedString g_defOutputDir;
 
 namespace {
 
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The index's entries outlive their table, as the next table (the next
+// source file's) holds most of them again: what one holds counts only while
+// `table` is the current table's number.
+template <typename T>
+struct Kept {
+  unsigned long long table = 0;
+  T held{};
+};
+
+void Renew(std::vector<int>& positions) { positions.clear(); }
+void Renew(int& count) { count = 0; }
+
+// Entries kept at most from one table to the next, in each map.
+constexpr size_t kMaxKept = size_t{1} << 14;
+
 struct DefineIndex {
   size_t indexed = 0;
-  std::unordered_map<std::string, std::vector<int>> byName;
-  // Every TAB-led piece of a value (TAB after the first byte) -> positions;
-  // rewritten values add their pieces, stale positions are filtered on use.
-  std::map<std::string, std::vector<int>, std::less<>> byPiece;
-  // How many entries hold each name and value; an entry that repeats one
-  // already there is met after it by every lookup and changes no answer.
-  std::unordered_map<std::string, int> entries;
+  unsigned long long table = 1;  // the current table's number
   unsigned long long version = 0;
+  // The positions of the entries of each name.
+  std::unordered_map<std::string, Kept<std::vector<int>>, TextHash, std::equal_to<>> byName;
+  // Every TAB-led piece of a value (TAB after the first byte) with the
+  // positions of the values that hold it; rewritten values add their pieces,
+  // stale positions are filtered on use.
+  using Piece = Kept<std::vector<int>>;
+  std::map<std::string, Piece, std::less<>> byPiece;
+  // A name and value (joined by a NUL): how many entries hold them (an entry
+  // that repeats one already there is met after it by every lookup and
+  // changes no answer), and the pieces of the value once looked up.
+  struct Entry {
+    Kept<int> count;
+    bool split = false;
+    std::vector<Piece*> pieces;  // nodes of byPiece, which stay put
+  };
+  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+  std::string entryKey;  // the key looked up last
 
-  static std::string EntryKey(const std::string& name, const std::string& value) {
-    return name + '\0' + value;
+  // What `kept` holds for the current table.
+  template <typename T>
+  T& Current(Kept<T>& kept) {
+    if (kept.table != table) {
+      kept.table = table;
+      Renew(kept.held);
+    }
+    return kept.held;
   }
   void Reset() {
     indexed = 0;
-    byName.clear();
-    byPiece.clear();
-    entries.clear();
+    ++table;
     ++version;
-  }
-  void AddEntry(const std::string& name, const std::string& value) {
-    if (entries[EntryKey(name, value)]++ == 0) ++version;
-  }
-  void RemoveEntry(const std::string& name, const std::string& value) {
-    auto it = entries.find(EntryKey(name, value));
-    if (it != entries.end() && --it->second == 0) entries.erase(it);
-  }
-  void AddPieces(int pos) {
-    const std::string& v = g_defineValueList[pos];
-    for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
-      size_t next = v.find('\t', tab + 1);
-      size_t end = next == std::string::npos ? v.size() : next;
-      if (end > tab + 1) byPiece[v.substr(tab + 1, end - tab - 1)].push_back(pos);
-      tab = next;
+    if (byName.size() > kMaxKept) byName.clear();
+    if (entries.size() > kMaxKept || byPiece.size() > kMaxKept) {
+      entries.clear();
+      byPiece.clear();
     }
+  }
+  Entry& Find(const std::string& name, const std::string& value) {
+    entryKey.assign(name).append(1, '\0').append(value);
+    auto it = entries.find(entryKey);
+    if (it == entries.end()) it = entries.emplace(entryKey, Entry()).first;
+    return it->second;
+  }
+  // Counts the entry at pos and adds its value's pieces.
+  void Add(int pos) {
+    const std::string& value = g_defineValueList[pos];
+    Entry& e = Find(g_defineNameList[pos], value);
+    if (Current(e.count)++ == 0) ++version;
+    if (!e.split) {
+      e.split = true;
+      const std::string_view v = value;
+      for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
+        const size_t next = v.find('\t', tab + 1);
+        const size_t end = next == std::string::npos ? v.size() : next;
+        if (end > tab + 1) {
+          const std::string piece(v.substr(tab + 1, end - tab - 1));
+          e.pieces.push_back(&byPiece.try_emplace(piece).first->second);
+        }
+        tab = next;
+      }
+    }
+    for (Piece* piece : e.pieces) {
+      std::vector<int>& positions = Current(*piece);
+      if (positions.empty() || positions.back() != pos) positions.push_back(pos);
+    }
+  }
+  void Remove(const std::string& name, const std::string& value) {
+    int& count = Current(Find(name, value).count);
+    if (count > 0) --count;
   }
   // Catches up with entries appended (or a table emptied) behind its back.
   void Sync() {
     size_t n = std::min(g_defineNameList.size(), g_defineValueList.size());
     if (n < indexed) Reset();
     for (; indexed < n; ++indexed) {
-      int pos = static_cast<int>(indexed);
-      byName[g_defineNameList[indexed]].push_back(pos);
-      AddEntry(g_defineNameList[indexed], g_defineValueList[indexed]);
-      AddPieces(pos);
+      const int pos = static_cast<int>(indexed);
+      const std::string& name = g_defineNameList[indexed];
+      auto named = byName.find(name);
+      if (named == byName.end()) named = byName.emplace(name, Kept<std::vector<int>>()).first;
+      Current(named->second).push_back(pos);
+      Add(pos);
     }
   }
 };
@@ -99,12 +158,9 @@ void SetDefineValue(int index, std::string value) {
   if (held == value) return;
   ++idx.version;
   const bool indexed = static_cast<size_t>(index) < idx.indexed;
-  if (indexed) idx.RemoveEntry(g_defineNameList[index], held);
+  if (indexed) idx.Remove(g_defineNameList[index], held);
   held = std::move(value);
-  if (indexed) {
-    idx.AddEntry(g_defineNameList[index], held);
-    idx.AddPieces(index);
-  }
+  if (indexed) idx.Add(index);
 }
 
 unsigned long long DefineTableVersion() {
@@ -117,8 +173,8 @@ const std::vector<int>& DefinePositions(std::string_view name) {
   static const std::vector<int> kNone;
   DefineIndex& idx = Index();
   idx.Sync();
-  auto it = idx.byName.find(std::string(name));
-  return it == idx.byName.end() ? kNone : it->second;
+  auto it = idx.byName.find(name);
+  return it == idx.byName.end() || it->second.table != idx.table ? kNone : it->second.held;
 }
 
 bool IsDefined(std::string_view name) { return !DefinePositions(name).empty(); }
@@ -130,7 +186,8 @@ std::vector<int> ValuesMentioning(std::string_view name) {
   if (name.empty()) return found;
   for (auto it = idx.byPiece.lower_bound(name);
        it != idx.byPiece.end() && it->first.compare(0, name.size(), name) == 0; ++it) {
-    found.insert(found.end(), it->second.begin(), it->second.end());
+    const DefineIndex::Piece& p = it->second;
+    if (p.table == idx.table) found.insert(found.end(), p.held.begin(), p.held.end());
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/dir_scan.h"
 #include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/os_path.h"
@@ -78,8 +77,7 @@ void IncludeOperand(const std::string& operand, PreproFile& file) {
   MakeIncludeName(operand, file.path, file.name, candidate);
   std::string includeName = operand;
   std::erase(includeName, '"');
-  DirScan scan;
-  if (!scan.FindFile(candidate)) FindHeaderPath(includeName, candidate);
+  if (!SourcePathFound(candidate)) FindHeaderPath(includeName, candidate);
   file.out.SeekToEnd();
   PreprocessFile(candidate, 0);
   file.out.SeekToEnd();
@@ -114,8 +112,10 @@ void JoinTokensLine(PreproFile& file, const std::vector<std::string>& tokens) {
 void RunFile(PreproFile& file) {
   std::string raw;
   LineBuffer line;
-  while (ReadSourceLine(file.in, raw)) {
-    if (g_abortRequested.load() == 1) return;
+  for (;;) {
+    // Lines without a directive are written as they are.
+    WriteSourceText(file.out, file.in.PassLines(PlainLines::kEveryToken));
+    if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
     int writeFlag = 1;
     int slot = 0;
@@ -178,7 +178,7 @@ void PreprocessFile(std::string path, int mode) {
     if (SkipsRepeatedInclude(stamp)) return;
   }
   if (mode == 1) ForgetIncludes();
-  if (!found || !file.in.Open(path, TextFile::Mode::Read)) {
+  if (!found || !file.in.Open(path, stamp)) {
     if (mode == 1) AppendPreproLog(g_preproFileTitle, kLogNotReadable + path + "\n");
     return;
   }
@@ -192,7 +192,6 @@ void PreprocessFile(std::string path, int mode) {
   const std::string outPath =
       mode == 1 ? JoinPath(g_defOutputDir.Get(), file.name) : WorkPath("DEF/TMP/" + file.name);
   if (!file.out.Open(outPath, TextFile::Mode::Append)) {
-    file.in.Close();
     if (mode == 1)
       CurrentHost().MessageBox(kMsgInputNotOpen + file.name, kCaptionEnd, MessageButtons::Ok);
     return;
@@ -223,9 +222,12 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
   std::string raw;
   LineBuffer line;
   std::vector<std::string> includeTokens;
-  while (ReadSourceLine(file.in, raw)) {
-    if (g_abortRequested.load() == 1) return;
+  for (;;) {
     Block& b = open.back();
+    // Lines that start without a directive are written where active.
+    const std::string_view plain = file.in.PassLines(PlainLines::kFirstToken);
+    if (b.active == 1) WriteSourceText(file.out, plain);
+    if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
     if (NextRawToken(line) != "#") {
       if (b.active == 1) WriteSourceText(file.out, raw);

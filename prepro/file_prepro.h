@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text_file.h"
+#include "prepro/source_line.h"
 #include "reader/lexer.h"
 
 namespace vandrel {
@@ -13,7 +14,7 @@ namespace vandrel {
 struct PreproFile {
   std::string path;  // as given; the base of its includes
   std::string name;  // file name with extension
-  TextFile in;
+  SourceText in;
   TextFile out;
 };
 

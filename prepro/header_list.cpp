@@ -32,16 +32,21 @@ bool IsSourceExtension(const std::string& ext) {
 namespace {
 
 // The header list as last read, with the answers given so far; read again
-// whenever the file has changed since.
+// whenever the file has changed since. While a tree is preprocessed
+// (SharedSourceTexts), nothing writes it: it is looked at once.
 struct HeaderListCache {
   bool loaded = false;
   FileStamp stamp;
+  unsigned long long walk = 0;  // the SharedSourceTexts it was looked at in
   std::string joined;                           // the lines, each before a "\n"
   std::vector<size_t> starts;                   // of each line in joined
   std::unordered_map<std::string, int> named;   // a header's name -> its first line
   std::unordered_map<std::string, int> answers;  // name -> line, -1 for none
 
   bool Refresh() {
+    const unsigned long long current = SharedSourceTexts::Number();
+    if (loaded && current != 0 && current == walk) return true;
+    walk = current;
     FileStamp now;
     if (!GetFileStamp(kHeaderListPath, now)) {
       loaded = false;

@@ -13,6 +13,7 @@
 #include "prepro/file_prepro.h"
 #include "prepro/header_list.h"
 #include "prepro/left_out_folders.h"
+#include "prepro/source_line.h"
 #include "prepro/texts.h"
 #include "reader/splitters.h"
 #include "run/analysis_log.h"
@@ -41,7 +42,11 @@ void WriteDefinitionFile(const std::string& path) {
   }
   size_t count = std::min<size_t>(static_cast<size_t>(std::max(g_defineCount, 0)),
                                   std::min(g_defineNameList.size(), g_defineValueList.size()));
-  for (size_t i = 0; i < count; ++i) file.Write(g_defineNameList[i] + g_defineValueList[i] + "\n");
+  for (size_t i = 0; i < count; ++i) {
+    file.Write(g_defineNameList[i]);
+    file.Write(g_defineValueList[i]);
+    file.Write("\n");
+  }
 }
 
 }  // namespace
@@ -109,6 +114,7 @@ int PreprocessTree(const std::string& mask, const std::string& folder) {
   const std::string root = g_defOutputDir;
   std::vector<WalkEntry> entries;
   const bool listed = ListTree(mask, folder, root, entries);
+  SharedSourceTexts texts;  // the headers are read once, not for every file
   const size_t done = RunInOrder(
       entries.size(),
       [&](size_t i) {

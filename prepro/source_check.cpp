@@ -1,5 +1,6 @@
 #include "prepro/source_check.h"
 
+#include <array>
 #include <vector>
 
 #include "prepro/source_line.h"
@@ -41,11 +42,15 @@ bool IsUtf8Text(std::string_view t) {
   bool multi = false;
   for (size_t i = 0; i < t.size();) {
     const unsigned char c = static_cast<unsigned char>(t[i]);
-    const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
     if (n == 0 || (n == 2 && c < 0xC2) || i + n > t.size()) return false;
     for (size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
-    multi = multi || n > 1;
+    multi = true;
     i += n;
   }
   return multi;
@@ -66,6 +71,41 @@ bool IsProseDirective(std::string_view t, size_t lineStart) {
   return false;
 }
 
+enum State { kCode, kBlockComment, kLineComment, kString, kChar, kProse };
+constexpr int kStates = kProse + 1;
+
+// The bytes that Step passes over without a change in each state, for
+// Shift-JIS text and for UTF-8 text (where lead bytes are not paired).
+using PlainBytes = std::array<std::array<bool, 256>, kStates>;
+PlainBytes MakePlainBytes(bool utf8) {
+  PlainBytes plain{};
+  for (int s = 0; s < kStates; ++s) {
+    const std::string_view special = s == kCode           ? "/\"'{}()"
+                                     : s == kBlockComment ? "*"
+                                     : s == kString       ? "\""
+                                     : s == kChar         ? "'"
+                                                          : "";
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char b = static_cast<unsigned char>(c);
+      const bool marks = b == '\n' || b == '\\' || special.find(static_cast<char>(b)) != std::string_view::npos;
+      plain[s][c] = !marks && (utf8 || !IsShiftJisByteOfClass(2, b));
+    }
+  }
+  return plain;
+}
+const PlainBytes kPlainBytes[2] = {MakePlainBytes(false), MakePlainBytes(true)};
+
+// Shift-JIS lead bytes (1) and trail bytes (2): a lead byte before a trail
+// byte is a whole character, which Step passes over in every state.
+const std::array<unsigned char, 256> kPairBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    bytes[c] = (IsShiftJisByteOfClass(2, b) ? 1 : 0) | (IsShiftJisByteOfClass(3, b) ? 2 : 0);
+  }
+  return bytes;
+}();
+
 class Checker {
  public:
   Checker(std::string_view text, bool utf8) : t_(text), utf8_(utf8) {}
@@ -74,6 +114,13 @@ class Checker {
     size_t lineStart = 0;
     StartLine(0);
     for (size_t i = 0; i < t_.size();) {
+      const std::array<bool, 256>& plain = kPlainBytes[utf8_][state_];
+      for (;;) {
+        while (i < t_.size() && plain[At(i)]) ++i;
+        if (utf8_ || !(kPairBytes[At(i)] & 1) || !(kPairBytes[At(i + 1)] & 2)) break;
+        i += 2;
+      }
+      if (i == t_.size()) break;
       if (t_[i] != '\n') {
         i = Step(i);
         continue;
@@ -105,8 +152,6 @@ class Checker {
   }
 
  private:
-  enum State { kCode, kBlockComment, kLineComment, kString, kChar, kProse };
-
   unsigned char At(size_t i) const { return i < t_.size() ? static_cast<unsigned char>(t_[i]) : 0; }
 
   // Past one character: a double-byte one whole; a lead byte without its

@@ -1,9 +1,225 @@
 #include "prepro/source_line.h"
 
-#include "platform/cp932.h"
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/dir_scan.h"
+#include "platform/os_path.h"
+#include "platform/work_store.h"
+#include "reader/lexer.h"
 #include "run/run_state.h"
+#include "run/work_folder.h"
 
 namespace vandrel {
+namespace {
+
+// The texts kept at most, in bytes with their lines; files beyond it are
+// read each time.
+constexpr size_t kMaxSharedBytes = size_t{64} << 20;
+// A file's time may lag the clock by a tick of the system: a file changed
+// less than this before the texts began to be kept may change again with
+// the same stamp.
+constexpr long long kUnsettledNs = 2'000'000'000;
+
+// The Shift-JIS lead bytes: a token that begins with one shows a box when
+// its pair is broken.
+const std::array<bool, 256> kLeadBytes = [] {
+  std::array<bool, 256> lead{};
+  for (int c = 0; c < 256; ++c) lead[c] = IsShiftJisByteOfClass(2, static_cast<unsigned char>(c)) != 0;
+  return lead;
+}();
+
+bool IsLeadByte(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
+
+// Bits of a line: plain for PlainLines::kFirstToken, kEveryToken.
+constexpr uint8_t kPlainFirst = 1;
+constexpr uint8_t kPlainEvery = 2;
+
+uint8_t PlainBits(PlainLines plain) { return plain == PlainLines::kFirstToken ? kPlainFirst : kPlainEvery; }
+
+uint8_t LineBits(std::string_view line) {
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  uint8_t bits = 0;
+  if (first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]))) bits |= kPlainFirst;
+  if (std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || IsLeadByte(c); }))
+    bits |= kPlainEvery;
+  return bits;
+}
+
+}  // namespace
+
+// A text cut into lines as fgets into a buffer of kLineBufferBytes cuts it.
+struct SourceText::Lines {
+  explicit Lines(std::string t) : text(std::move(t)) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t limit = std::min(text.size(), pos + kLineBufferBytes - 1);
+      const void* nl = std::memchr(text.data() + pos, '\n', limit - pos);
+      const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) + 1 : limit;
+      ends.push_back(end);
+      bits.push_back(LineBits(std::string_view(text).substr(pos, end - pos)));
+      pos = end;
+    }
+  }
+  std::string text;
+  std::vector<size_t> ends;   // of each line
+  std::vector<uint8_t> bits;  // of each line
+};
+
+namespace {
+
+using StampKey = std::tuple<unsigned long long, unsigned long long, unsigned long long, long long>;
+
+struct SharedTexts {
+  std::mutex mutex;
+  int scopes = 0;
+  std::atomic<unsigned long long> number{0};  // of the scopes; 0 while none lives
+  unsigned long long lastNumber = 0;
+  long long settledBeforeNs = 0;  // files changed since are read each time
+  size_t bytes = 0;
+  std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
+  std::unordered_map<std::string, bool> paths;          // include paths: found
+  std::unordered_map<std::string, bool> foldersInWork;  // their folders: below the work folder
+};
+
+SharedTexts& Shared() {
+  static SharedTexts shared;
+  return shared;
+}
+
+// True when the file's text may be kept and shared: while texts are kept,
+// for a file settled before they were, outside the kept tree (whose reads
+// are checked at an item's commit).
+bool Shareable(const std::string& path, const FileStamp& stamp) {
+  {
+    SharedTexts& shared = Shared();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.scopes == 0 || stamp.modifiedNs >= shared.settledBeforeNs) return false;
+  }
+  return !work_store::KeyOf(OsPath(path));
+}
+
+}  // namespace
+
+SharedSourceTexts::SharedSourceTexts() {
+  SharedTexts& shared = Shared();
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  if (shared.scopes++ > 0) return;
+  shared.number = ++shared.lastNumber;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  shared.settledBeforeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - kUnsettledNs;
+}
+
+SharedSourceTexts::~SharedSourceTexts() {
+  SharedTexts& shared = Shared();
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  if (--shared.scopes > 0) return;
+  shared.number = 0;
+  shared.texts.clear();
+  shared.bytes = 0;
+  shared.paths.clear();
+  shared.foldersInWork.clear();
+}
+
+unsigned long long SharedSourceTexts::Number() { return Shared().number.load(); }
+
+bool SourcePathFound(const std::string& path) {
+  SharedTexts& shared = Shared();
+  bool keep;
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (auto it = shared.paths.find(path); it != shared.paths.end()) return it->second;
+    keep = shared.scopes > 0;
+  }
+  const bool found = DirScan().FindFile(path);
+  // A read of the kept tree is checked at an item's commit: it is made each
+  // time. Nothing else is deleted while a tree is preprocessed, and only the
+  // run's writes make a path appear: below the work folder, reached through
+  // a link or with one work thread.
+  if (!keep || work_store::KeyOf(OsPath(path))) return found;
+  if (!found) {
+    const std::string folder =
+        StripTrailingSeparators(path.substr(0, path.size() - LastComponent(path).size()));
+    std::optional<bool> inWork;
+    {
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      if (auto it = shared.foldersInWork.find(folder); it != shared.foldersInWork.end()) inWork = it->second;
+    }
+    if (!inWork) {
+      inWork = IsSameOrBelow(folder.empty() ? "." : folder, kWorkDir);
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      if (shared.scopes > 0) shared.foldersInWork.emplace(folder, *inWork);
+    }
+    if (*inWork) return found;
+  }
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  if (shared.scopes > 0) shared.paths.emplace(path, found);
+  return found;
+}
+
+bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
+  lines_.reset();
+  next_ = 0;
+  pos_ = 0;
+  SharedTexts& shared = Shared();
+  const StampKey key{stamp.device, stamp.inode, stamp.size, stamp.modifiedNs};
+  {
+    // A text kept under the stamp was shareable; so is its file now.
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    auto it = shared.texts.find(key);
+    if (it != shared.texts.end()) {
+      lines_ = it->second;
+      return true;
+    }
+  }
+  std::string text;
+  if (!ReadTextFile(path, text)) return false;
+  auto lines = std::make_shared<const Lines>(std::move(text));
+  if (Shareable(path, stamp)) {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const size_t size = lines->text.size() + lines->ends.size() * (sizeof(size_t) + 1);
+    if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes &&
+        shared.texts.emplace(key, lines).second)
+      shared.bytes += size;
+  }
+  lines_ = std::move(lines);
+  return true;
+}
+
+std::string_view SourceText::Contents() const {
+  return lines_ ? std::string_view(lines_->text) : std::string_view();
+}
+
+bool SourceText::ReadLine(std::string& line) {
+  if (!lines_ || next_ >= lines_->ends.size()) return false;
+  const size_t end = lines_->ends[next_++];
+  line.assign(lines_->text, pos_, end - pos_);
+  pos_ = end;
+  return true;
+}
+
+std::string_view SourceText::PassLines(PlainLines plain) {
+  if (!lines_) return {};
+  const Lines& lines = *lines_;
+  const uint8_t bit = PlainBits(plain);
+  const size_t from = pos_;
+  size_t next = next_;
+  while (next < lines.ends.size() && (lines.bits[next] & bit) &&
+         g_abortRequested.load(std::memory_order_relaxed) != 1)
+    ++next;
+  if (next > next_) pos_ = lines.ends[next - 1];
+  next_ = next;
+  return std::string_view(lines.text).substr(from, pos_ - from);
+}
 
 int TokenArrayCapacity(int base) {
   int factor = g_memoryFactor.load();

@@ -1,11 +1,14 @@
-// Line input and output of the preprocessor, its text replacement and its
+// Line input and output of the preprocessor (the texts and include paths of
+// a tree kept while it is preprocessed), its text replacement and its
 // bounded token arrays.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/text_file.h"
 
 namespace vandrel {
@@ -14,9 +17,55 @@ namespace vandrel {
 // the "\n" kept; a longer line comes in pieces.
 inline constexpr size_t kLineBufferBytes = 2000;
 
-inline bool ReadSourceLine(TextFile& in, std::string& line) {
-  return in.ReadLineRaw(line, kLineBufferBytes);
-}
+// Lines that the preprocessor copies without lexing them: their lexing
+// would show no box (no Shift-JIS lead byte where it looks) and find no "#"
+// where it looks, in the first token or in any.
+enum class PlainLines { kFirstToken, kEveryToken };
+
+// The text of a source file (CR LF folded), its lines, and which of them
+// comes next.
+class SourceText {
+ public:
+  // Reads the file that `stamp` (GetFileStamp of path) describes; false
+  // when it cannot be read. While a SharedSourceTexts lives, a file read
+  // before is not read again.
+  bool Open(const std::string& path, const FileStamp& stamp);
+  std::string_view Contents() const;
+  // The next line; false at the end of the text.
+  bool ReadLine(std::string& line);
+  // Passes over the plain lines ahead, stopping before a line when the
+  // abort flag is up; returns their text.
+  std::string_view PassLines(PlainLines plain);
+
+  struct Lines;  // the text cut into its lines, shared
+
+ private:
+  std::shared_ptr<const Lines> lines_;
+  size_t next_ = 0;  // the next line
+  size_t pos_ = 0;   // where it begins
+};
+
+// While one lives (the preprocessing of a tree, which reads the same headers
+// for every source file), the texts read by SourceText are kept and shared
+// by every thread. A file of the kept work folder, or one changed shortly
+// before the first one began or since, is read each time.
+class SharedSourceTexts {
+ public:
+  SharedSourceTexts();
+  ~SharedSourceTexts();
+  SharedSourceTexts(const SharedSourceTexts&) = delete;
+  SharedSourceTexts& operator=(const SharedSourceTexts&) = delete;
+  // The number of the one that lives (each has its own), 0 while none does.
+  static unsigned long long Number();
+};
+
+// Whether DirScan finds the path of an include. While a SharedSourceTexts
+// lives, the answer is kept: nothing is deleted while a tree is
+// preprocessed, and paths appear only below the work folder, where a path
+// not found is looked for again (as is any path of the kept tree).
+bool SourcePathFound(const std::string& path);
+
+inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
 
 // Writes a line as a C string: a NUL byte ends it.
 inline void WriteSourceText(TextFile& out, std::string_view text) {
@@ -36,7 +85,7 @@ class TokenArray {
  public:
   explicit TokenArray(size_t capacity) : capacity_(capacity) { tokens_.reserve(64); }
   // False (nothing stored) when the array is full.
-  bool Push(std::string token) {
+  bool Push(std::string&& token) {
     if (tokens_.size() >= capacity_) return false;
     tokens_.push_back(std::move(token));
     return true;

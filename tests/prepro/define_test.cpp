@@ -194,6 +194,24 @@ TEST_F(DefineTest, LookupGivesTheFirstEntryWithAUsableFirstToken) {
   }
 }
 
+// An emptied table keeps nothing of the one before: its names, its entries,
+// the values that mention a name (which may have stood at higher positions).
+TEST_F(DefineTest, AnEmptiedTableKeepsNothingOfTheOneBefore) {
+  for (int i = 0; i < 10; ++i) AppendDefine("N" + std::to_string(i), "\t(\tB\t)\t");
+  AppendDefine("A", "\t1\t");
+  ClearDefineTable();
+  EXPECT_FALSE(IsDefined("A"));
+  const unsigned long long emptied = DefineTableVersion();
+  AppendDefine("A", "\t1\t");
+  EXPECT_NE(DefineTableVersion(), emptied);  // no repeat of an entry held
+  EXPECT_EQ(DefinePositions("A"), std::vector<int>{0});
+  EXPECT_EQ(ValuesMentioning("B"), std::vector<int>{});
+  AppendDefine("Y", "\t(\tB\t)\t");
+  AppendDefine("Z", "\t-\tBB\t");
+  AppendDefine("B", "\t2\t");
+  EXPECT_EQ(ValuesMentioning("B"), (std::vector<int>{1, 2}));
+}
+
 // The table's version moves with every change that a lookup can tell, and
 // only with those.
 TEST_F(DefineTest, TheTableVersionMovesWhenALookupCanTell) {

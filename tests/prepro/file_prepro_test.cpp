@@ -94,6 +94,30 @@ TEST_F(FilePreproTest, ALongLineIsWrittenBackUnchanged) {
   EXPECT_EQ(Copy(block, {"D"}), line);
 }
 
+// A line is lexed as far as the preprocessor looks at it: every token at
+// the top level, the first one inside a block. A broken pair where it looks
+// shows the lexer's box; the line is copied as it is.
+TEST_F(FilePreproTest, BrokenPairsShowTheLexersBoxWhereTheLineIsLexed) {
+  struct Case {
+    const char* what;
+    std::string text, copy;
+    size_t boxes;
+  } cases[] = {
+      {"front of a top-level line", "\x82 x\n", "\x82 x\n", 1},
+      {"inside a top-level line", "x \x82 y\n", "x \x82 y\n", 1},
+      {"front of a line in an active block", "#ifdef D\n\x82 x\n#endif\n", "\x82 x\n", 1},
+      {"front of a line in an inactive block", "#ifndef D\n\x82 x\n#endif\n", "", 1},
+      {"front of a line after blanks", "#ifdef D\n \t\x82 x\n#endif\n", " \t\x82 x\n", 1},
+      {"inside a line in a block", "#ifdef D\nx \x82 y\n#endif\n", "x \x82 y\n", 0},
+      {"whole pairs", test::Sj("表 x\n#ifdef D\n表 x\n#endif\n"), test::Sj("表 x\n表 x\n"), 0},
+  };
+  for (const Case& c : cases) {
+    host.boxes.clear();
+    EXPECT_EQ(Copy(c.text, {"D"}), c.copy) << c.what;
+    EXPECT_EQ(host.boxes.size(), c.boxes) << c.what;
+  }
+}
+
 TEST_F(FilePreproTest, DefinitionsInBlocksCountOnlyWhereActive) {
   Copy("#ifdef D\n#define IN 1\n#else\n#define OUT 2\n#endif\n#ifdef IN\nyes\n#endif\n");
   EXPECT_EQ(g_defineNameList, (std::vector<std::string>{"OUT"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "prepro/prepro_fixture.h"
+#include "prepro/source_line.h"
 
 namespace vandrel {
 namespace {
@@ -74,6 +75,18 @@ TEST_F(HeaderListTest, FindHeaderPathTakesTheFirstLineThatContainsTheName) {
   test::WriteBytes(kHeaderListPath, test::Sj("表.h\tsrc/表.h\r\n") + "z\x5C.h\tsrc/z.h\r\n");
   EXPECT_EQ(FindHeaderPath("\x5C.h", path), 1);
   EXPECT_EQ(path, "src/z.h");
+}
+
+// While a tree is preprocessed the list is looked at once; the next walk
+// looks at it again.
+TEST_F(HeaderListTest, EachWalkOverTheTreeLooksAtTheListAgain) {
+  for (const char* listed : {"src/a.h", "src/two/a.h"}) {
+    test::WriteBytes(kHeaderListPath, std::string("a.h\t") + listed + "\r\n");
+    SharedSourceTexts walk;
+    std::string path;
+    EXPECT_EQ(FindHeaderPath("a.h", path), 1);
+    EXPECT_EQ(path, listed);
+  }
 }
 
 TEST(MakeIncludeName, FolderOfTheIncludingFileAndTheOperandWithoutQuotes) {
