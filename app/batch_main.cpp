@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -123,7 +124,9 @@ int Query(const std::string& command, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string command = argv[1];
   if (command == "--help" || command == "-h") {
@@ -134,4 +137,15 @@ int main(int argc, char** argv) {
   if (command == "call-tree" || command == "variable" || command == "design-doc")
     return Query(command, argc, argv);
   return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // Everything is written and closed: the process ends without taking down
+  // its work threads and tables one by one.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }

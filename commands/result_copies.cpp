@@ -71,6 +71,7 @@ StagedResult::StagedResult(const std::string& outputFolder, const std::vector<Re
 
 StagedResult::~StagedResult() {
   if (!path_.empty()) RemoveTree(path_);
+  PostTask([held = std::move(mirrored_)] {});  // the run's kept files, freed behind
 }
 
 bool StagedResult::TakeRun() { return work_store::TakeMirroredFiles(mirrored_) && !path_.empty(); }

@@ -62,6 +62,8 @@ constexpr size_t kNothingDirty = static_cast<size_t>(-1);
 // Files this large leave memory once written: they are rarely read again in
 // a run, and appends to them are kept without them.
 constexpr size_t kLargeFile = size_t(1) << 20;
+// A write this large goes to a file and its copies on several threads.
+constexpr size_t kLargeWrite = size_t(1) << 18;
 // Appends of an item up to this size are joined into one change.
 constexpr size_t kSmallAppends = size_t(1) << 16;
 
@@ -508,10 +510,24 @@ Written WritePosted(const std::string& key) {
   e.unwritten = false;
   lock.unlock();
 
-  const bool ok = WriteOut(key, removeFirst, remove, from, bytes, size, diskSize, false);
-  if (mirrored && !S().mirrorLost.load()) {
-    for (const std::string& copy : MirrorPaths(key))
-      if (!WriteOut(copy, removeFirst, remove, from, bytes, size, diskSize, true)) S().mirrorLost = true;
+  // The file and its copies; a large write goes to them at once.
+  std::vector<std::string> copies;
+  if (mirrored && !S().mirrorLost.load()) copies = MirrorPaths(key);
+  size_t writing = 0;
+  for (const std::string& chunk : bytes) writing += chunk.size();
+  std::atomic<bool> ok{true};
+  auto write = [&](size_t i) {
+    if (i == 0) {
+      ok = WriteOut(key, removeFirst, remove, from, bytes, size, diskSize, false);
+    } else if (!WriteOut(copies[i - 1], removeFirst, remove, from, bytes, size, diskSize, true)) {
+      S().mirrorLost = true;
+    }
+    return true;
+  };
+  if (!copies.empty() && writing >= kLargeWrite) {
+    ForEachInParallel(copies.size() + 1, write);
+  } else {
+    for (size_t i = 0; i <= copies.size(); ++i) write(i);
   }
 
   w.firstChange = firstChange;
