@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -146,7 +147,10 @@ struct Store {
   // disk made past the tree (Forget) drop them.
   std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> lists;
   uint64_t listChanges = 0;  // files or folders made or removed so far
-  std::unordered_set<std::string> folders;  // folders found on the disk
+  // Folders found on the disk, asked for at every open of a file: a lock of
+  // their own, shared by those who ask.
+  std::shared_mutex foldersMutex;
+  std::unordered_set<std::string> folders;
 };
 
 Store& S() {
@@ -295,12 +299,16 @@ bool WritePiece() {
   return TakeWritePiece(S().draining.load() > 0 ? WorkThreads() : std::max(1u, WorkThreads() / 2));
 }
 
-// Queues a file's write (under pendingMutex).
-void QueueLocked(const std::string* key, uint64_t firstChange) {
+// Queues a file's write (under pendingMutex). True when the queue was
+// empty: a thread that takes pieces of it goes on while there are any, so
+// only the first of a run of writes wakes one.
+bool QueueLocked(const std::string* key, uint64_t firstChange) {
   ++S().pending;
   S().inflight.insert(firstChange);
+  const bool first = S().queue.empty();
   S().queue.push_back(key);
   S().queued = S().queue.size();
+  return first;
 }
 
 // Queues the write of a kept file (key: the entry's own) unless one is
@@ -311,11 +319,12 @@ void PostUnlocking(const std::string& key, Entry& e, std::unique_lock<std::mutex
   e.queued = true;
   const uint64_t firstChange = e.dirtySeq;
   lock.unlock();
+  bool first;
   {
     SpinningLock pending(S().pendingMutex);
-    QueueLocked(&key, firstChange);
+    first = QueueLocked(&key, firstChange);
   }
-  NotifyBehindWork();
+  if (first) NotifyBehindWork();
 }
 
 void Done() {
@@ -819,9 +828,12 @@ void End(bool dropWrites) {
   else
     PostTask([kept] {});
   S().resident = 0;
-  std::lock_guard<std::mutex> lock(S().namesMutex);
-  S().diskNames.clear();
-  S().lists.clear();
+  {
+    std::lock_guard<std::mutex> lock(S().namesMutex);
+    S().diskNames.clear();
+    S().lists.clear();
+  }
+  std::lock_guard<std::shared_mutex> lock(S().foldersMutex);
   S().folders.clear();
 }
 
@@ -966,12 +978,12 @@ namespace {
 // A folder found on the disk (and noted), or one that it does not hold.
 bool FolderOnDisk(const std::string& folder) {
   {
-    std::lock_guard<std::mutex> lock(S().namesMutex);
+    std::shared_lock<std::shared_mutex> lock(S().foldersMutex);
     if (S().folders.count(folder)) return true;
   }
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  std::lock_guard<std::mutex> lock(S().namesMutex);
+  std::lock_guard<std::shared_mutex> lock(S().foldersMutex);
   S().folders.insert(folder);
   return true;
 }
@@ -1006,9 +1018,12 @@ void FolderRemoved(std::string_view osPath) {
   RemoveMirrors(*key);
   {
     std::lock_guard<std::mutex> lock(S().namesMutex);
-    S().folders.erase(*key);
     S().diskNames.erase(*key);
     S().lists.erase(*key);
+  }
+  {
+    std::lock_guard<std::shared_mutex> lock(S().foldersMutex);
+    S().folders.erase(*key);
   }
   NoteExistence(*key, false, DT_DIR);
 }
@@ -1018,8 +1033,11 @@ void FolderRemoved(std::string_view osPath) {
 void FolderMade(const std::string& key) {
   {
     std::lock_guard<std::mutex> lock(S().namesMutex);
-    S().folders.insert(key);
     S().lists[key];
+  }
+  {
+    std::lock_guard<std::shared_mutex> lock(S().foldersMutex);
+    S().folders.insert(key);
   }
   NoteExistence(key, true, DT_DIR);
 }
@@ -1096,7 +1114,10 @@ void Forget(std::string_view osPath) {
   {
     std::lock_guard<std::mutex> lock(S().namesMutex);
     S().diskNames.clear();
-  S().lists.clear();
+    S().lists.clear();
+  }
+  {
+    std::lock_guard<std::shared_mutex> lock(S().foldersMutex);
     S().folders.clear();
   }
   for (Shard& shard : S().shards) {
