@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,9 +154,17 @@ bool ListTree(const std::string& from, const std::string& to, const std::string&
     }
   }
   ::closedir(dir);
-  for (size_t i = 0; ok && i < subfolders.size(); ++i)
-    ok = ListTree(from + "/" + subfolders[i].first, to + "/" + subfolders[i].first,
-                  below + subfolders[i].first + "/", subfolders[i].second, plan);
+  // The folders below are listed at once, each into a plan of its own, taken
+  // in their order.
+  std::vector<CopyPlan> parts(ok ? subfolders.size() : 0);
+  ok = ForEachInParallel(parts.size(), [&](size_t i) {
+    parts[i].listing = plan.listing;
+    return ListTree(from + "/" + subfolders[i].first, to + "/" + subfolders[i].first,
+                    below + subfolders[i].first + "/", subfolders[i].second, parts[i]);
+  }) && ok;
+  for (CopyPlan& part : parts)
+    plan.folders.insert(plan.folders.end(), std::make_move_iterator(part.folders.begin()),
+                        std::make_move_iterator(part.folders.end()));
   plan.listing.pop_back();
   return ok;
 }
