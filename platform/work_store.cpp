@@ -90,11 +90,21 @@ struct Entry {
   bool mirrored = false;         // made while mirrors were set: its copies follow it
 };
 
+using Entries = std::unordered_map<std::string, Entry>;
+
 struct Shard {
   std::mutex mutex;
   std::condition_variable written;  // an entry's writing ended
-  std::unordered_map<std::string, Entry> entries;
+  Entries entries;
 };
+
+// A new file's place in the tree, made where the file is first written, so
+// that its commit only links it in.
+Entries::node_type NewEntry(const std::string& key, const std::string& path) {
+  Entries one;
+  one.try_emplace(key).first->second.path = path;
+  return one.extract(one.begin());
+}
 
 }  // namespace
 
@@ -104,6 +114,12 @@ struct Kept {
 };
 
 namespace {
+
+// Lookups by a view of a key, without a copy of it.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct Store {
   std::atomic<bool> active{false};
@@ -141,11 +157,14 @@ struct Store {
   std::shared_ptr<const Kept> mirrored;  // after End: the run's files, when their copies hold
   // The names that folders held on the disk when the tree first touched them.
   std::mutex namesMutex;
-  std::unordered_map<std::string, std::unordered_set<std::string>> diskNames;
+  std::unordered_map<std::string, std::unordered_set<std::string, ViewHash, std::equal_to<>>, ViewHash,
+                     std::equal_to<>>
+      diskNames;
   // What folders hold (a name's d_type by name), once listed or made, kept
   // up to date with the files the tree makes and removes; changes of the
   // disk made past the tree (Forget) drop them.
-  std::unordered_map<std::string, std::unordered_map<std::string, unsigned char>> lists;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, unsigned char>>, ViewHash, std::equal_to<>>
+      lists;
   uint64_t listChanges = 0;  // files or folders made or removed so far
   // Folders found on the disk, asked for at every open of a file: a lock of
   // their own, shared by those who ask.
@@ -209,35 +228,41 @@ bool ReadDisk(const std::string& key, std::string& bytes) {
 
 // Whether the disk held the file before the tree kept it: the folder's names
 // are listed once, at its first file.
-bool OnDiskBefore(const std::string& key) {
+bool OnDiskBefore(std::string_view key) {
   const size_t slash = key.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : key.substr(0, slash);
-  const std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+  const std::string_view folder = slash == std::string_view::npos ? "." : key.substr(0, slash);
+  const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   std::lock_guard<std::mutex> lock(S().namesMutex);
-  auto [it, added] = S().diskNames.try_emplace(folder);
-  if (added) {
-    if (DIR* dir = ::opendir(folder.c_str())) {
+  auto it = S().diskNames.find(folder);
+  if (it == S().diskNames.end()) {
+    it = S().diskNames.emplace(std::string(folder), decltype(it->second)()).first;
+    if (DIR* dir = ::opendir(it->first.c_str())) {
       while (dirent* d = ::readdir(dir)) it->second.insert(d->d_name);
       ::closedir(dir);
     }
   }
-  return it->second.count(name) != 0;
+  return it->second.find(name) != it->second.end();
 }
 
 // A file or folder of the tree made or removed: the list of its folder
 // follows.
-void NoteExistence(const std::string& key, bool exists, unsigned char type) {
+void NoteExistence(std::string_view key, bool exists, unsigned char type) {
   const size_t slash = key.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : key.substr(0, slash);
-  const std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+  const std::string_view folder = slash == std::string_view::npos ? "." : key.substr(0, slash);
+  const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   std::lock_guard<std::mutex> lock(S().namesMutex);
   ++S().listChanges;
   auto it = S().lists.find(folder);
   if (it == S().lists.end()) return;
-  if (exists)
-    it->second[name] = type;
-  else
-    it->second.erase(name);
+  auto& names = it->second;
+  if (exists) {
+    names.emplace_back(std::string(name), type);  // a name comes only where it was not
+    return;
+  }
+  auto gone = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+  if (gone == names.end()) return;
+  *gone = std::move(names.back());
+  names.pop_back();
 }
 
 // The item's own view: its changes, and what it read of the committed tree.
@@ -246,6 +271,7 @@ struct Overlay {
     std::vector<FileOp> ops;
     uint64_t changes = 0;
     bool deferred = false;  // its commit effect is registered
+    Entries::node_type made;  // for a file the tree did not keep yet
   };
   std::unordered_map<std::string, File> files;
   std::unordered_map<std::string, uint64_t> seen;  // key -> committed version read (0: not kept)
@@ -612,10 +638,13 @@ void Settle(const std::vector<const std::string*>& keys, const std::vector<Writt
 }
 
 // Applies changes to the committed tree.
-void ChangeCommitted(const std::string& key, const std::string& path, std::vector<FileOp>&& ops) {
+void ChangeCommitted(const std::string& key, const std::string& path, std::vector<FileOp>&& ops,
+                     Entries::node_type&& made = {}) {
   Shard& shard = ShardOf(key);
   std::unique_lock<std::mutex> lock(shard.mutex);
-  auto [it, added] = shard.entries.try_emplace(key);
+  auto it = shard.entries.find(key);
+  const bool added = it == shard.entries.end();
+  if (added) it = made ? shard.entries.insert(std::move(made)).position : shard.entries.try_emplace(key).first;
   Entry& e = it->second;
   e.path = path;
   const uint64_t change = S().changes++;
@@ -926,7 +955,15 @@ void Change(const std::string& key, const std::string& path, std::vector<FileOp>
   if (!f.deferred) {
     f.deferred = true;
     Overlay::File* file = &f;
-    CurrentItem()->Defer([key, path, file] { ChangeCommitted(key, path, std::move(file->ops)); });
+    bool kept;
+    {
+      Shard& shard = ShardOf(key);
+      std::lock_guard<std::mutex> lock(shard.mutex);
+      kept = shard.entries.count(key) != 0;
+    }
+    if (!kept) f.made = NewEntry(key, path);
+    CurrentItem()->Defer(
+        [key, path, file] { ChangeCommitted(key, path, std::move(file->ops), std::move(file->made)); });
   }
   for (FileOp& op : ops) {
     FileOp* last = f.ops.empty() ? nullptr : &f.ops.back();
@@ -1092,7 +1129,7 @@ bool ListFolder(const std::string& key, std::vector<std::pair<std::string, unsig
   }
   ::closedir(dir);
   std::lock_guard<std::mutex> lock(S().namesMutex);
-  if (plain && changes == S().listChanges) S().lists[key] = {names.begin(), names.end()};
+  if (plain && changes == S().listChanges) S().lists[key] = names;
   return true;
 }
 
