@@ -430,9 +430,10 @@ bool ItemContext::HoldsAtCommit() const {
   return true;
 }
 
+// The effects stay with the context, freed with it by another thread (what
+// they hold, a page or a tree, may be large).
 void ItemContext::Commit() {
   for (std::function<void()>& effect : effects_) effect();
-  effects_.clear();
 }
 
 ItemContext* CurrentItem() { return t_item; }
