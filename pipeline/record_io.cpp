@@ -1,5 +1,7 @@
 #include "pipeline/record_io.h"
 
+#include <algorithm>
+
 #include "platform/dir_scan.h"
 #include "platform/file_ops.h"
 #include "platform/host.h"
@@ -55,17 +57,29 @@ bool ListFolderFiles(const std::string& pattern, std::vector<FolderEntry>& files
 
 StepResult VisitFiles(const std::vector<FolderEntry>& files,
                       const std::function<bool(const FolderEntry&)>& visit) {
-  bool ended = false;  // by a visit
+  // The files go in runs of a few to an item: each file costs the committing
+  // thread less than an item does.
+  constexpr size_t kRun = 4;
+  bool ended = false, aborted = false;
+  const size_t runs = (files.size() + kRun - 1) / kRun;
   const size_t done = RunInOrder(
-      files.size(),
-      [&](size_t i) {
-        SetStatusDetail(files[i].name);
-        if (visit(files[i])) return true;
-        AtCommit([&ended] { ended = true; });
-        return false;
+      runs,
+      [&](size_t r) {
+        for (size_t i = r * kRun; i < std::min(files.size(), (r + 1) * kRun); ++i) {
+          if (i > r * kRun && g_abortRequested.load() == 1) {
+            AtCommit([&aborted] { aborted = true; });
+            return false;
+          }
+          SetStatusDetail(files[i].name);
+          if (!visit(files[i])) {
+            AtCommit([&ended] { ended = true; });
+            return false;
+          }
+        }
+        return true;
       },
       &g_abortRequested);
-  return done < files.size() && !ended ? StepResult::Aborted : StepResult::Done;
+  return (done < runs || aborted) && !ended ? StepResult::Aborted : StepResult::Done;
 }
 
 StepResult WalkFolderFiles(const std::string& pattern, bool& found,
