@@ -163,8 +163,8 @@ struct Store {
   // What folders hold (a name's d_type by name), once listed or made, kept
   // up to date with the files the tree makes and removes; changes of the
   // disk made past the tree (Forget) drop them.
-  std::unordered_map<std::string, std::vector<std::pair<std::string, unsigned char>>, ViewHash, std::equal_to<>>
-      lists;
+  using List = std::unordered_map<std::string, unsigned char, ViewHash, std::equal_to<>>;
+  std::unordered_map<std::string, List, ViewHash, std::equal_to<>> lists;
   uint64_t listChanges = 0;  // files or folders made or removed so far
   // Folders found on the disk, asked for at every open of a file: a lock of
   // their own, shared by those who ask.
@@ -256,13 +256,10 @@ void NoteExistence(std::string_view key, bool exists, unsigned char type) {
   if (it == S().lists.end()) return;
   auto& names = it->second;
   if (exists) {
-    names.emplace_back(std::string(name), type);  // a name comes only where it was not
+    names.emplace(std::string(name), type);
     return;
   }
-  auto gone = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
-  if (gone == names.end()) return;
-  *gone = std::move(names.back());
-  names.pop_back();
+  if (auto gone = names.find(name); gone != names.end()) names.erase(gone);
 }
 
 // The item's own view: its changes, and what it read of the committed tree.
@@ -1129,7 +1126,7 @@ bool ListFolder(const std::string& key, std::vector<std::pair<std::string, unsig
   }
   ::closedir(dir);
   std::lock_guard<std::mutex> lock(S().namesMutex);
-  if (plain && changes == S().listChanges) S().lists[key] = names;
+  if (plain && changes == S().listChanges) S().lists[key] = Store::List(names.begin(), names.end());
   return true;
 }
 
