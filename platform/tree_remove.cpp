@@ -100,7 +100,9 @@ bool RemoveTree(const std::string& path) {
 }
 
 TreeRemoval::TreeRemoval(const std::string& path, const std::atomic<int>* begin) : path_(path) {
-  if (WorkThreads() == 1) return;  // all of it in Finish
+  struct stat st;
+  // All of it in Finish with one work thread; nothing to do for nothing.
+  if (WorkThreads() == 1 || ::lstat(OsPath(path).c_str(), &st) != 0) return;
   // Twice the work threads: on a disk they wait more than they work. A run
   // of 1,000,000 lines on a disk that deletes the last one's work folder
   // behind it ends 2.3 s after a run with none to delete with 16 threads,
