@@ -51,9 +51,9 @@ class ConditionReader {
     for (;;) {
       token = NextRawTokenView(text_.Line());
       if (token == "\\") {
-        std::string next;
+        std::string_view next;
         if (ReadSourceLine(in_, next))
-          text_.Continue(std::move(next));
+          text_.Continue(next);
         else if (!ifReader_)
           AppendPreproLog(g_preproFileTitle, std::string(logText_));
         continue;

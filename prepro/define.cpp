@@ -20,7 +20,7 @@ bool IsNumberKind(int kind) { return kind == kKindDecimal || kind == kKindHex; }
 bool ReadDefineTokens(DirectiveText& text, SourceText& in, TextFile& out, std::string_view logText,
                       TokenArray<std::string_view>& array) {
   bool fits = true;
-  std::string next;
+  std::string_view next;
   for (bool first = true;; first = false) {
     std::string_view token = NextRawTokenView(text.Line());
     if (!first) {
@@ -156,7 +156,7 @@ void Define(DirectiveText& text, SourceText& in, TextFile& out) {
 
 }  // namespace
 
-void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::string& rawLine) {
+void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, std::string_view rawLine) {
   WriteSourceText(out, rawLine);
   DirectiveText text(line);
   Define(text, in, out);

@@ -110,7 +110,7 @@ void JoinTokensLine(PreproFile& file, const std::vector<std::string>& tokens) {
 }
 
 void RunFile(PreproFile& file) {
-  std::string raw;
+  std::string_view raw;  // a view of the file's text
   LineBuffer line;
   for (;;) {
     // Lines without a directive are written as they are.
@@ -219,7 +219,7 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
     bool ifBlock;  // writes its #include lines as TAB-joined tokens
   };
   std::vector<Block> open{{active, enclosingActive, ifBlock}};
-  std::string raw;
+  std::string_view raw;  // a view of the file's text
   LineBuffer line;
   std::vector<std::string> includeTokens;
   for (;;) {

@@ -199,11 +199,18 @@ std::string_view SourceText::Contents() const {
   return lines_ ? std::string_view(lines_->text) : std::string_view();
 }
 
-bool SourceText::ReadLine(std::string& line) {
+bool SourceText::ReadLine(std::string_view& line) {
   if (!lines_ || next_ >= lines_->ends.size()) return false;
   const size_t end = lines_->ends[next_++];
-  line.assign(lines_->text, pos_, end - pos_);
+  line = std::string_view(lines_->text).substr(pos_, end - pos_);
   pos_ = end;
+  return true;
+}
+
+bool SourceText::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLine(view)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -33,7 +33,9 @@ class SourceText {
   // before is not read again.
   bool Open(const std::string& path, const FileStamp& stamp);
   std::string_view Contents() const;
-  // The next line; false at the end of the text.
+  // The next line; false at the end of the text. The view holds while this
+  // SourceText reads the same file.
+  bool ReadLine(std::string_view& line);
   bool ReadLine(std::string& line);
   // Passes over the plain lines ahead, stopping before a line when the
   // abort flag is up; returns their text.
@@ -67,6 +69,7 @@ class SharedSourceTexts {
 // not found is looked for again (as is any path of the kept tree).
 bool SourcePathFound(const std::string& path);
 
+inline bool ReadSourceLine(SourceText& in, std::string_view& line) { return in.ReadLine(line); }
 inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
 
 // Writes a line as a C string: a NUL byte ends it.
@@ -92,7 +95,7 @@ class DirectiveText {
   // The line being read.
   LineBuffer& Line() { return *line_; }
   // Reading goes on in the next line.
-  void Continue(std::string next) { line_ = &more_.emplace_back(std::move(next)); }
+  void Continue(std::string_view next) { line_ = &more_.emplace_back(std::string(next)); }
   // A text kept as long as the views.
   std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
   // Ends the views: the caller's buffer holds the line being read, cut
