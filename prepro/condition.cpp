@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kIfConditionEntries = 1000;
 
 template <typename T>
-bool Compare(T l, T r, const std::string& op) {
+bool Compare(T l, T r, std::string_view op) {
   if (op == "==") return l == r;
   if (op == "!=") return l != r;
   if (op == "<") return l < r;
@@ -39,47 +39,49 @@ const char* Bit(bool b) { return b ? "1" : "0"; }
 // longer than its array.
 class ConditionReader {
  public:
-  ConditionReader(LineBuffer& line, SourceText& in, bool ifReader)
-      : line_(line),
+  ConditionReader(DirectiveText& text, SourceText& in, bool ifReader)
+      : text_(text),
         in_(in),
         ifReader_(ifReader),
-        logText_(line.Rest()),
+        logText_(text.Line().Rest()),
         capacity_(ifReader ? kIfConditionEntries : static_cast<size_t>(TokenArrayCapacity())) {}
 
   // The next token, stored; false after the blank token (also stored).
-  bool Next(std::string& token) {
+  bool Next(std::string_view& token) {
     for (;;) {
-      token = NextRawToken(line_);
+      token = NextRawTokenView(text_.Line());
       if (token == "\\") {
-        std::string next;
+        std::string_view next;
         if (ReadSourceLine(in_, next))
-          line_.Assign(next);
+          text_.Continue(next);
         else if (!ifReader_)
-          AppendPreproLog(g_preproFileTitle, logText_);
+          AppendPreproLog(g_preproFileTitle, std::string(logText_));
         continue;
       }
       if (ifReader_) {
         size_t open = token.find("/*");
-        if (open != std::string::npos && token.find("*/") != std::string::npos) continue;
+        if (open != std::string_view::npos && token.find("*/") != std::string_view::npos) continue;
       }
       break;
     }
     if (entries_.size() >= capacity_) {
       if (ifReader_) {
         CurrentHost().MessageBox(kMsgIfTokenOver, kCaptionEnd, MessageButtons::Ok);
-        AppendPreproLog(LogKind{kMsgIfTokenOver}, g_preproFileTitle, logText_);
+        AppendPreproLog(LogKind{kMsgIfTokenOver}, g_preproFileTitle, std::string(logText_));
         entries_.clear();
         ++generation_;
       } else if (!refused_) {
         refused_ = true;
-        AppendPreproLog(LogKind{kLogTokenArrayOver}, g_preproFileTitle, kLogTokenArrayOver + logText_);
+        AppendPreproLog(LogKind{kLogTokenArrayOver}, g_preproFileTitle, kLogTokenArrayOver + std::string(logText_));
       }
     }
     if (!refused_) entries_.push_back(token);
     return !IsBlankToken(token);
   }
 
-  std::vector<std::string>& Entries() { return entries_; }
+  std::vector<std::string_view>& Entries() { return entries_; }
+  // A text for an entry, kept as long as the entries.
+  std::string_view Keep(std::string text) { return text_.Keep(std::move(text)); }
   int Generation() const { return generation_; }
   // True while the entries read since `generation` are all still there.
   bool Holds(int generation) const { return !refused_ && generation == generation_; }
@@ -95,24 +97,24 @@ class ConditionReader {
   }
 
  private:
-  LineBuffer& line_;
+  DirectiveText& text_;
   SourceText& in_;
   bool ifReader_;
-  std::string logText_;
+  std::string_view logText_;  // the first line's
   size_t capacity_;
-  std::vector<std::string> entries_;
+  std::vector<std::string_view> entries_;
   int generation_ = 0;
   bool refused_ = false;
 };
 
 // Folds parentheses, "!" (for #if) and comparisons of decimal numbers in
 // parentheses; the condition holds when entry 0 is then "1".
-bool Reduce(std::vector<std::string>& t, bool withNot) {
+bool Reduce(std::vector<std::string_view>& t, bool withNot) {
   for (size_t p = 0; p < t.size(); ++p) {
     if (t[p] != ")") continue;
     if (p >= 2 && t[p - 2] == "(") {
       size_t r = p - 2;
-      std::string x = t[p - 1];
+      std::string_view x = t[p - 1];
       if (withNot && r >= 1 && t[r - 1] == "!") {
         --r;
         t[r] = Bit(x == "0");
@@ -136,8 +138,8 @@ bool Reduce(std::vector<std::string>& t, bool withNot) {
                              ClassifyToken(t[j + 2]) == kKindDecimal;
            j += 2) {
         t[j + 2] = Bit(ApplyComparisonOperator(t[j], t[j + 2], t[j + 1]));
-        t[j].clear();
-        t[j + 1].clear();
+        t[j] = {};
+        t[j + 1] = {};
       }
       t[o] = t[p - 1];
       EraseTokens(t, o + 1, p + 1);
@@ -153,8 +155,8 @@ bool Reduce(std::vector<std::string>& t, bool withNot) {
 // settles it at once (defined or not); a defined word compared with a number
 // or with another defined word folds, their values compared.
 bool ReadCondition(ConditionReader& reader, bool ifRules, int& decided) {
-  std::vector<std::string>& t = reader.Entries();
-  std::string token;
+  std::vector<std::string_view>& t = reader.Entries();
+  std::string_view token;
   bool more = reader.Next(token);
   while (more) {
     if (ifRules && token == "defined") {
@@ -176,8 +178,8 @@ bool ReadCondition(ConditionReader& reader, bool ifRules, int& decided) {
     const int code = LookupDefine(token, text);
     const size_t left = t.size() - 1;
     const int generation = reader.Generation();
-    if (ifRules && (code == kLookupNumber || code == kLookupWord)) t[left] = text;
-    std::string op;
+    if (ifRules && (code == kLookupNumber || code == kLookupWord)) t[left] = reader.Keep(text);
+    std::string_view op;
     if (!(more = reader.Next(op))) {
       if (!ifRules && !reader.Refused()) {
         decided = code != kLookupNone ? 1 : 0;
@@ -187,7 +189,8 @@ bool ReadCondition(ConditionReader& reader, bool ifRules, int& decided) {
     }
     const int opKind = ClassifyToken(op);
     if (opKind == kKindComparison || (!ifRules && opKind == kKindOperator)) {
-      std::string right, rightText;
+      std::string_view right;
+      std::string rightText;
       if (!(more = reader.Next(right))) break;
       const int kind = ClassifyToken(right);
       const int rightCode = kind == kKindOther ? LookupDefine(right, rightText) : kLookupNone;
@@ -210,8 +213,7 @@ bool ReadCondition(ConditionReader& reader, bool ifRules, int& decided) {
 }
 
 // Reads and decides a condition with the #if rules or the #elif rules.
-bool ConditionHolds(LineBuffer& line, SourceText& in, bool ifRules) {
-  ConditionReader reader(line, in, ifRules);
+bool Decide(ConditionReader& reader, bool ifRules) {
   int decided = 0;
   if (ReadCondition(reader, ifRules, decided)) return decided == 1;
   if (reader.Refused()) return false;  // only the #elif reader refuses
@@ -219,9 +221,18 @@ bool ConditionHolds(LineBuffer& line, SourceText& in, bool ifRules) {
   return Reduce(reader.Entries(), ifRules);
 }
 
+// The caller's line goes on where the reading stopped.
+bool ConditionHolds(LineBuffer& line, SourceText& in, bool ifRules) {
+  DirectiveText text(line);
+  ConditionReader reader(text, in, ifRules);
+  const bool holds = Decide(reader, ifRules);
+  text.Leave();
+  return holds;
+}
+
 }  // namespace
 
-bool ApplyComparisonOperator(std::string left, std::string right, std::string op) {
+bool ApplyComparisonOperator(std::string_view left, std::string_view right, std::string_view op) {
   int kl = ClassifyToken(left);
   int kr = ClassifyToken(right);
   if (kl == kKindDecimal && kr == kKindDecimal) return Compare(CAtoi(left), CAtoi(right), op);

@@ -2,7 +2,7 @@
 // folded to "1" or "0"; no arithmetic.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "prepro/file_prepro.h"
 #include "prepro/source_line.h"
@@ -10,7 +10,7 @@
 
 namespace vandrel {
 
-bool ApplyComparisonOperator(std::string left, std::string right, std::string op);
+bool ApplyComparisonOperator(std::string_view left, std::string_view right, std::string_view op);
 
 // The rest of an #elif line (continuation lines read from `in`).
 bool EvaluateCondition(LineBuffer& line, SourceText& in);

@@ -19,6 +19,6 @@ int LookupDefine(std::string_view name, std::string& out);
 // `line` holds the rest of the line after "define"; `rawLine` is the whole
 // line. Writes the line (and its continuation lines) to `out` and appends
 // the definition to the table.
-void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, const std::string& rawLine);
+void ProcessDefine(LineBuffer& line, SourceText& in, TextFile& out, std::string_view rawLine);
 
 }  // namespace vandrel

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/cp932.h"
+#include "reader/string_table.h"
 
 namespace vandrel {
 
@@ -18,7 +19,7 @@ namespace {
 
 struct TextHash {
   using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  size_t operator()(std::string_view text) const { return NameHash(text); }
 };
 
 // The index's entries outlive their table, as the next table (the next
@@ -47,6 +48,8 @@ struct DefineIndex {
   // stale positions are filtered on use.
   using Piece = Kept<std::vector<int>>;
   std::map<std::string, Piece, std::less<>> byPiece;
+  // The same pieces found by their text (views of byPiece's keys).
+  std::unordered_map<std::string_view, Piece*, TextHash> pieceNamed;
   // A name and value (joined by a NUL): how many entries hold them (an entry
   // that repeats one already there is met after it by every lookup and
   // changes no answer), and the pieces of the value once looked up.
@@ -75,7 +78,14 @@ struct DefineIndex {
     if (entries.size() > kMaxKept || byPiece.size() > kMaxKept) {
       entries.clear();
       byPiece.clear();
+      pieceNamed.clear();
     }
+  }
+  Piece* PieceOf(std::string_view text) {
+    auto it = pieceNamed.find(text);
+    if (it != pieceNamed.end()) return it->second;
+    auto placed = byPiece.try_emplace(std::string(text)).first;
+    return pieceNamed.emplace(placed->first, &placed->second).first->second;
   }
   Entry& Find(const std::string& name, const std::string& value) {
     entryKey.assign(name).append(1, '\0').append(value);
@@ -94,10 +104,7 @@ struct DefineIndex {
       for (size_t tab = v.find('\t', 1); tab != std::string::npos;) {
         const size_t next = v.find('\t', tab + 1);
         const size_t end = next == std::string::npos ? v.size() : next;
-        if (end > tab + 1) {
-          const std::string piece(v.substr(tab + 1, end - tab - 1));
-          e.pieces.push_back(&byPiece.try_emplace(piece).first->second);
-        }
+        if (end > tab + 1) e.pieces.push_back(PieceOf(v.substr(tab + 1, end - tab - 1)));
         tab = next;
       }
     }

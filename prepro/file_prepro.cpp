@@ -72,10 +72,10 @@ const std::string* IncludeRefusal(const FileStamp& stamp) {
 // Resolves the include operand and preprocesses the header; the caller's
 // output is flushed first and left at its end after, so that a nested copy
 // of the same file lands in order.
-void IncludeOperand(const std::string& operand, PreproFile& file) {
+void IncludeOperand(std::string_view operand, PreproFile& file) {
   std::string candidate;
   MakeIncludeName(operand, file.path, file.name, candidate);
-  std::string includeName = operand;
+  std::string includeName(operand);
   std::erase(includeName, '"');
   if (!SourcePathFound(candidate)) FindHeaderPath(includeName, candidate);
   file.out.SeekToEnd();
@@ -87,13 +87,13 @@ void IncludeOperand(const std::string& operand, PreproFile& file) {
 // line; returns how many tokens followed the operand (`tokens`, when given,
 // receives the operand and those tokens).
 int IncludeDirective(LineBuffer& line, PreproFile& file, std::vector<std::string>* tokens) {
-  std::string operand = NextRawToken(line);
+  const std::string_view operand = NextRawTokenView(line);  // the line stays as it is while included
   IncludeOperand(operand, file);
   int rest = 0;
   if (IsBlankToken(operand)) return rest;
-  if (tokens) tokens->push_back(operand);
-  for (std::string t = NextRawToken(line); !IsBlankToken(t); t = NextRawToken(line)) {
-    if (tokens) tokens->push_back(t);
+  if (tokens) tokens->emplace_back(operand);
+  for (std::string_view t = NextRawTokenView(line); !IsBlankToken(t); t = NextRawTokenView(line)) {
+    if (tokens) tokens->emplace_back(t);
     ++rest;
   }
   return rest;
@@ -110,7 +110,7 @@ void JoinTokensLine(PreproFile& file, const std::vector<std::string>& tokens) {
 }
 
 void RunFile(PreproFile& file) {
-  std::string raw;
+  std::string_view raw;  // a view of the file's text
   LineBuffer line;
   for (;;) {
     // Lines without a directive are written as they are.
@@ -120,7 +120,7 @@ void RunFile(PreproFile& file) {
     int writeFlag = 1;
     int slot = 0;
     for (;;) {
-      std::string token = NextRawToken(line);
+      const std::string_view token = NextRawTokenView(line);
       if (IsBlankToken(token)) {
         if (writeFlag == 1) WriteSourceText(file.out, raw);
         break;
@@ -130,13 +130,13 @@ void RunFile(PreproFile& file) {
         continue;
       }
       ++slot;
-      std::string directive = NextRawToken(line);
+      const std::string_view directive = NextRawTokenView(line);
       if (directive == "include") {
         ++slot;
         slot += IncludeDirective(line, file, nullptr);
       } else if (directive == "ifdef" || directive == "ifndef") {
         ++slot;
-        std::string name = NextRawToken(line);
+        const std::string_view name = NextRawTokenView(line);
         if (directive == "ifdef")
           ProcessIfdefBlock(name, file, writeFlag);
         else
@@ -158,7 +158,7 @@ void RunFile(PreproFile& file) {
 }
 
 // The state of an #ifdef (wantDefined) or #ifndef block.
-int DefinedBlockActive(const std::string& name, int enclosingActive, bool wantDefined) {
+int DefinedBlockActive(std::string_view name, int enclosingActive, bool wantDefined) {
   return (enclosingActive == 1 && IsDefined(name) == wantDefined) ? 1 : 0;
 }
 
@@ -202,11 +202,11 @@ void PreprocessFile(std::string path, int mode) {
   if (mode == 0 && g_abortRequested.load() != 1) NoteIncludeDone(stamp, version);
 }
 
-void ProcessIfdefBlock(std::string name, PreproFile& file, int enclosingActive) {
+void ProcessIfdefBlock(std::string_view name, PreproFile& file, int enclosingActive) {
   RunConditionalBlock(DefinedBlockActive(name, enclosingActive, true), enclosingActive, file, false);
 }
 
-void ProcessIfndefBlock(std::string name, PreproFile& file, int enclosingActive) {
+void ProcessIfndefBlock(std::string_view name, PreproFile& file, int enclosingActive) {
   RunConditionalBlock(DefinedBlockActive(name, enclosingActive, false), enclosingActive, file, false);
 }
 
@@ -219,7 +219,7 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
     bool ifBlock;  // writes its #include lines as TAB-joined tokens
   };
   std::vector<Block> open{{active, enclosingActive, ifBlock}};
-  std::string raw;
+  std::string_view raw;  // a view of the file's text
   LineBuffer line;
   std::vector<std::string> includeTokens;
   for (;;) {
@@ -229,14 +229,14 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
     if (b.active == 1) WriteSourceText(file.out, plain);
     if (!ReadSourceLine(file.in, raw) || g_abortRequested.load() == 1) return;
     line.Assign(raw);
-    if (NextRawToken(line) != "#") {
+    if (NextRawTokenView(line) != "#") {
       if (b.active == 1) WriteSourceText(file.out, raw);
       continue;
     }
-    std::string directive = NextRawToken(line);
+    const std::string_view directive = NextRawTokenView(line);
     if (directive == "include") {
       if (b.active != 1) continue;
-      includeTokens.assign({"#", directive});
+      includeTokens.assign({"#", "include"});
       IncludeDirective(line, file, b.ifBlock ? &includeTokens : nullptr);
       if (b.ifBlock)
         JoinTokensLine(file, includeTokens);
@@ -247,7 +247,7 @@ void RunConditionalBlock(int active, int enclosingActive, PreproFile& file, bool
     } else if (directive == "ifdef" || directive == "ifndef") {
       const bool wantDefined = directive == "ifdef";
       const int outer = b.active;
-      open.push_back({DefinedBlockActive(NextRawToken(line), outer, wantDefined), outer, false});
+      open.push_back({DefinedBlockActive(NextRawTokenView(line), outer, wantDefined), outer, false});
     } else if (directive == "if") {
       const int outer = b.active;
       open.push_back({IfBlockActive(line, file.in, outer), outer, true});

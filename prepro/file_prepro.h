@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text_file.h"
 #include "prepro/source_line.h"
@@ -24,8 +25,8 @@ void PreprocessFile(std::string path, int mode);
 
 // #ifdef and #ifndef blocks: consume the lines up to the block's #endif and
 // write the active ones.
-void ProcessIfdefBlock(std::string name, PreproFile& file, int enclosingActive);
-void ProcessIfndefBlock(std::string name, PreproFile& file, int enclosingActive);
+void ProcessIfdefBlock(std::string_view name, PreproFile& file, int enclosingActive);
+void ProcessIfndefBlock(std::string_view name, PreproFile& file, int enclosingActive);
 
 // The lines of a block whose state is `active`, up to its #endif, nested
 // blocks included (at any depth). An #if block writes its #include lines as

@@ -1,6 +1,8 @@
 #include "prepro/source_check.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "prepro/source_line.h"
@@ -39,8 +41,17 @@ struct Pairs {
 
 // Well-formed UTF-8 with at least one multi-byte character.
 bool IsUtf8Text(std::string_view t) {
+  auto eightAscii = [t](size_t i) {
+    uint64_t word;
+    std::memcpy(&word, t.data() + i, 8);
+    return (word & 0x8080808080808080ull) == 0;
+  };
   bool multi = false;
   for (size_t i = 0; i < t.size();) {
+    if (i + 8 <= t.size() && eightAscii(i)) {
+      i += 8;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(t[i]);
     if (c < 0x80) {
       ++i;
@@ -108,7 +119,7 @@ const std::array<unsigned char, 256> kPairBytes = [] {
 
 class Checker {
  public:
-  Checker(std::string_view text, bool utf8) : t_(text), utf8_(utf8) {}
+  Checker(std::string_view text, bool utf8) : t_(text), lastNewline_(text.rfind('\n')), utf8_(utf8) {}
 
   void Run() {
     size_t lineStart = 0;
@@ -116,7 +127,7 @@ class Checker {
     for (size_t i = 0; i < t_.size();) {
       const std::array<bool, 256>& plain = kPlainBytes[utf8_][state_];
       for (;;) {
-        while (i < t_.size() && plain[At(i)]) ++i;
+        i = PassPlain(plain, i);
         if (utf8_ || !(kPairBytes[At(i)] & 1) || !(kPairBytes[At(i + 1)] & 2)) break;
         i += 2;
       }
@@ -153,6 +164,17 @@ class Checker {
 
  private:
   unsigned char At(size_t i) const { return i < t_.size() ? static_cast<unsigned char>(t_[i]) : 0; }
+
+  // Past the plain bytes from i. A "\n" is plain in no state: before the
+  // last one the scan needs no bound.
+  size_t PassPlain(const std::array<bool, 256>& plain, size_t i) const {
+    if (i < lastNewline_ && lastNewline_ != std::string_view::npos) {
+      while (plain[static_cast<unsigned char>(t_[i])]) ++i;
+    } else {
+      while (i < t_.size() && plain[static_cast<unsigned char>(t_[i])]) ++i;
+    }
+    return i;
+  }
 
   // Past one character: a double-byte one whole; a lead byte without its
   // trail byte is broken and stands alone, so that what follows is seen.
@@ -222,6 +244,7 @@ class Checker {
   }
 
   std::string_view t_;
+  size_t lastNewline_;  // npos when there is none
   bool utf8_;
   State state_ = kCode;
   bool continued_ = false;

@@ -46,13 +46,27 @@ constexpr uint8_t kPlainEvery = 2;
 
 uint8_t PlainBits(PlainLines plain) { return plain == PlainLines::kFirstToken ? kPlainFirst : kPlainEvery; }
 
+// Whether the text holds a "#" or a lead byte. Eight bytes at a time: a
+// word without a "#" and without a byte above 0x7F holds neither.
+bool HoldsHashOrLeadByte(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const uint64_t hashes = word ^ (kOnes * '#');  // a zero byte where a "#" is
+    if ((((hashes - kOnes) & ~hashes) | word) & kHighBits) break;
+  }
+  return std::any_of(text.begin() + static_cast<long>(i), text.end(),
+                     [](char c) { return c == '#' || IsLeadByte(c); });
+}
+
 uint8_t LineBits(std::string_view line) {
   size_t first = 0;
   while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
   uint8_t bits = 0;
   if (first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]))) bits |= kPlainFirst;
-  if (std::none_of(line.begin(), line.end(), [](char c) { return c == '#' || IsLeadByte(c); }))
-    bits |= kPlainEvery;
+  if (!HoldsHashOrLeadByte(line.substr(first))) bits |= kPlainEvery;
   return bits;
 }
 
@@ -199,11 +213,18 @@ std::string_view SourceText::Contents() const {
   return lines_ ? std::string_view(lines_->text) : std::string_view();
 }
 
-bool SourceText::ReadLine(std::string& line) {
+bool SourceText::ReadLine(std::string_view& line) {
   if (!lines_ || next_ >= lines_->ends.size()) return false;
   const size_t end = lines_->ends[next_++];
-  line.assign(lines_->text, pos_, end - pos_);
+  line = std::string_view(lines_->text).substr(pos_, end - pos_);
   pos_ = end;
+  return true;
+}
+
+bool SourceText::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLine(view)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // bounded token arrays.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/text_file.h"
+#include "reader/lexer.h"
 
 namespace vandrel {
 
@@ -31,7 +33,9 @@ class SourceText {
   // before is not read again.
   bool Open(const std::string& path, const FileStamp& stamp);
   std::string_view Contents() const;
-  // The next line; false at the end of the text.
+  // The next line; false at the end of the text. The view holds while this
+  // SourceText reads the same file.
+  bool ReadLine(std::string_view& line);
   bool ReadLine(std::string& line);
   // Passes over the plain lines ahead, stopping before a line when the
   // abort flag is up; returns their text.
@@ -65,6 +69,7 @@ class SharedSourceTexts {
 // not found is looked for again (as is any path of the kept tree).
 bool SourcePathFound(const std::string& path);
 
+inline bool ReadSourceLine(SourceText& in, std::string_view& line) { return in.ReadLine(line); }
 inline bool ReadSourceLine(SourceText& in, std::string& line) { return in.ReadLine(line); }
 
 // Writes a line as a C string: a NUL byte ends it.
@@ -73,29 +78,62 @@ inline void WriteSourceText(TextFile& out, std::string_view text) {
 }
 
 // Removes the entries [from, to); the later ones move up.
-inline void EraseTokens(std::vector<std::string>& t, size_t from, size_t to) {
+template <typename Token>
+void EraseTokens(std::vector<Token>& t, size_t from, size_t to) {
   t.erase(t.begin() + static_cast<long>(from), t.begin() + static_cast<long>(to));
 }
+
+// The text of a directive whose tokens are read as views (NextRawTokenView):
+// its first line (the caller's buffer), its continuation lines and texts put
+// in for its tokens, all kept until Leave().
+class DirectiveText {
+ public:
+  explicit DirectiveText(LineBuffer& first) : first_(first), line_(&first) {}
+  DirectiveText(const DirectiveText&) = delete;
+  DirectiveText& operator=(const DirectiveText&) = delete;
+
+  // The line being read.
+  LineBuffer& Line() { return *line_; }
+  // Reading goes on in the next line.
+  void Continue(std::string_view next) { line_ = &more_.emplace_back(std::string(next)); }
+  // A text kept as long as the views.
+  std::string_view Keep(std::string text) { return kept_.emplace_back(std::move(text)); }
+  // Ends the views: the caller's buffer holds the line being read, cut
+  // where reading stopped, as if each line had been assigned to it in turn.
+  void Leave() {
+    if (line_ != &first_) first_ = std::move(*line_);
+    line_ = &first_;
+    more_.clear();
+    kept_.clear();
+  }
+
+ private:
+  LineBuffer& first_;
+  LineBuffer* line_;
+  std::list<LineBuffer> more_;     // lists: what they hold stays put
+  std::list<std::string> kept_;
+};
 
 // Entries per token array: the memory factor times `base`.
 int TokenArrayCapacity(int base = 1000);
 
 // A token array that refuses to grow past its capacity.
+template <typename Token = std::string>
 class TokenArray {
  public:
   explicit TokenArray(size_t capacity) : capacity_(capacity) { tokens_.reserve(64); }
   // False (nothing stored) when the array is full.
-  bool Push(std::string&& token) {
+  bool Push(Token token) {
     if (tokens_.size() >= capacity_) return false;
     tokens_.push_back(std::move(token));
     return true;
   }
   size_t Capacity() const { return capacity_; }
-  std::vector<std::string>& Tokens() { return tokens_; }
+  std::vector<Token>& Tokens() { return tokens_; }
 
  private:
   size_t capacity_;
-  std::vector<std::string> tokens_;
+  std::vector<Token> tokens_;
 };
 
 }  // namespace vandrel

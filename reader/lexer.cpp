@@ -191,7 +191,9 @@ int IsShiftJisByteOfClass(int byteClass, unsigned char byte) {
 
 int IsDecimalDigit(char c) { return IsDigit(static_cast<unsigned char>(c)) ? 1 : 0; }
 
-std::string NextRawToken(LineBuffer& line) { return std::string(NextToken(line, false, nullptr)); }
+std::string NextRawToken(LineBuffer& line) { return std::string(NextRawTokenView(line)); }
+
+std::string_view NextRawTokenView(LineBuffer& line) { return NextToken(line, false, nullptr); }
 
 std::string NextRawTokenAlt(LineBuffer& line, int& indentation) {
   return std::string(NextRawTokenAltView(line, indentation));
@@ -200,7 +202,5 @@ std::string NextRawTokenAlt(LineBuffer& line, int& indentation) {
 std::string_view NextRawTokenAltView(LineBuffer& line, int& indentation) {
   return NextToken(line, true, &indentation);
 }
-
-int IsBlankToken(std::string_view token) { return token.empty() || token == "\n" ? 1 : 0; }
 
 }  // namespace vandrel

@@ -20,9 +20,10 @@ int IsDecimalDigit(char c);
 class LineBuffer {
  public:
   LineBuffer() = default;
-  explicit LineBuffer(std::string text) { Assign(std::move(text)); }
-  void Assign(std::string text) {
-    text_ = std::move(text);
+  explicit LineBuffer(std::string text) : text_(std::move(text)) { Restart(); }
+  // The text is copied into the storage held so far.
+  void Assign(std::string_view text) {
+    text_.assign(text);
     Restart();
   }
   // As Assign, handing the text held so far back in `text`, so that its
@@ -54,6 +55,9 @@ class LineBuffer {
 
 // The next token; the line loses it and the blanks before it.
 std::string NextRawToken(LineBuffer& line);
+// NextRawToken's token as a view of the line's text, valid while the line
+// holds that text.
+std::string_view NextRawTokenView(LineBuffer& line);
 // As NextRawToken with more compound operators, the closing quote kept, and
 // the indentation before the token (1 per blank, 4 per tab) stored with bit
 // 31 set when it is above 0 (otherwise `indentation` is left as it was).
@@ -62,6 +66,6 @@ std::string NextRawTokenAlt(LineBuffer& line, int& indentation);
 // holds that text.
 std::string_view NextRawTokenAltView(LineBuffer& line, int& indentation);
 // 1 when the token is exactly "\n" or "".
-int IsBlankToken(std::string_view token);
+inline int IsBlankToken(std::string_view token) { return token.empty() || token == "\n" ? 1 : 0; }
 
 }  // namespace vandrel

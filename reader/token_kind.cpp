@@ -128,9 +128,16 @@ int PunctuationKind(std::string_view t, bool arrow) {
   return 0;
 }
 
+// Tokens are short: a loop, no call.
+bool HasSlash(std::string_view t) {
+  for (char c : t)
+    if (c == '/') return true;
+  return false;
+}
+
 // The comment markers anywhere in the token; 0 for none.
 int CommentKind(std::string_view t, bool lineComments) {
-  if (std::find(t.begin(), t.end(), '/') == t.end()) return 0;  // tokens are short: no call
+  if (!HasSlash(t)) return 0;
   if (lineComments && MbContains(t, "//")) return kKindComment;
   if (MbContains(t, "/*")) return MbFind(t, "*/", 2) != std::string_view::npos ? kKindComment
                                                                              : kKindCommentStart;
@@ -167,12 +174,13 @@ int Classify(std::string_view t, bool full) {
 int ClassifyToken(std::string_view token) { return Classify(token, true); }
 int ClassifyTokenNoArrow(std::string_view token) { return Classify(token, false); }
 
-// The tests of Classify before the fixed words.
+// The tests of Classify before the fixed words; a token without a "/" is no
+// comment whatever else it is.
 int CommentKindOf(std::string_view token) {
-  return token.empty() || PunctuationKind(token, true) ? 0 : CommentKind(token, true);
+  return !HasSlash(token) || PunctuationKind(token, true) ? 0 : CommentKind(token, true);
 }
 int CommentKindOfNoArrow(std::string_view token) {
-  return token.empty() || PunctuationKind(token, false) ? 0 : CommentKind(token, false);
+  return !HasSlash(token) || PunctuationKind(token, false) ? 0 : CommentKind(token, false);
 }
 
 }  // namespace vandrel

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "prepro/prepro_fixture.h"
 
 namespace vandrel {
@@ -18,6 +22,12 @@ class FilePreproTest : public test::PreproTest {
     Source("src/f.c", text);
     PreprocessFile("src/f.c", 1);
     return Work("DEF/src/f.c");
+  }
+  using Table = std::vector<std::pair<std::string, std::string>>;
+  static Table DefineTable() {
+    Table t;
+    for (size_t i = 0; i < g_defineNameList.size(); ++i) t.emplace_back(g_defineNameList[i], g_defineValueList[i]);
+    return t;
   }
 };
 
@@ -59,6 +69,25 @@ TEST_F(FilePreproTest, BlocksLeaveOutTheirDirectivesAndInactiveLines) {
   };
   for (const auto& c : cases) EXPECT_EQ(Copy(c.text, c.defined), c.copy) << c.text;
   EXPECT_TRUE(host.boxes.empty());
+}
+
+// A top-level line goes on where the #if reader stopped: on the
+// continuation line it read last, after the name that decided it.
+TEST_F(FilePreproTest, ALineGoesOnWhereItsConditionWasDecided) {
+  struct Case {
+    const char* text;
+    const char* copy;
+    Table table;
+  } cases[] = {
+      {"#if \\\ndefined(K) # define X 7\nin\n#endif\n", "in\n#if \\\n", {{"K", "\t"}, {"X", "\t7\t"}}},
+      {"#if \\\n\\\ndefined K # define X 7\nin\n#endif\n", "in\n#if \\\n", {{"K", "\t"}, {"X", "\t7\t"}}},
+      {"#if defined(K) # define X 7\nin\n#endif\n", "in\n#if defined(K) # define X 7\n", {{"K", "\t"}, {"X", "\t7\t"}}},
+      {"#if \\\nU # define X 7\nin\n#endif\n", "", {{"K", "\t"}}},  // read to its end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Copy(c.text, {"K"}), c.copy) << c.text;
+    EXPECT_EQ(DefineTable(), c.table) << c.text;
+  }
 }
 
 // Nesting takes no stack per level: blocks far deeper than any stack could

@@ -69,8 +69,21 @@ TEST_F(SourceCheckTest, EachKindIsOneLineWithTheFirstPlaceAndHowManyMore) {
       {"braces, the outermost that stays open", "f()\n{\n  {\n}\n", {"閉じない { a.c:2"}},
       {"braces without an opening", "}\nf() { }\n}\n", {"対応のない } a.c:1 ほか1行"}},
       {"parentheses both ways", ")\nf((a)\n", {"閉じない ( a.c:2", "対応のない ) a.c:1"}},
+      {"a last line without its line end", "int a;\nf(", {"閉じない ( a.c:2"}},
+      {"no line end at all", "/* open", {"閉じないコメント a.c:1"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.expected) << c.what;
+}
+
+// Runs of ASCII are passed over a word at a time: a character after a run
+// of any length decides as it does alone.
+TEST_F(SourceCheckTest, UnicodeTextIsFoundAfterAsciiOfAnyLength) {
+  for (size_t ascii = 0; ascii < 20; ++ascii) {
+    const std::string run(ascii, 'a');
+    EXPECT_EQ(Check(run + "\xE3\x81\x82\n"), Lines{"UTF-8のファイル Shift-JISとして解析 a.c"}) << ascii;
+    EXPECT_EQ(Check(run + "\xE3\x81" "a\n"), Lines{}) << ascii;  // a Shift-JIS pair, no UTF-8
+    EXPECT_EQ(Check(run + "\n" + run + "\xC3\xA9"), Lines{"UTF-8のファイル Shift-JISとして解析 a.c"}) << ascii;
+  }
 }
 
 TEST_F(SourceCheckTest, BinaryTextIsTextWithANulByte) {

@@ -90,5 +90,35 @@ TEST_F(SourceLineTest, LinesComeAsFgetsGivesThem) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a\n", "\n", x1999, "yy\n", x1999, "\n", "b"}));
 }
 
+// PassLines passes the lines without a "#" or a lead byte (anywhere, or as
+// the first token), wherever the byte lies in the eight-byte words.
+TEST_F(SourceLineTest, PassedLinesHoldNoHashAndNoLeadByte) {
+  struct {
+    char byte;
+    bool stops;
+  } bytes[] = {{'#', true}, {'\x81', true}, {'\x9F', true}, {'\xE0', true}, {'\xFC', true},
+               {'\x80', false}, {'\xA0', false}, {'\xDF', false}, {'\xFD', false}, {'\\', false}};
+  // The text passed over for the line, by PassLines of each kind.
+  auto passed = [this](const std::string& line, PlainLines plain) {
+    test::WriteBytes("p.c", "int a;\n" + line + "\nint b;\n");
+    SourceText text;
+    Open(text, "p.c");
+    return std::string(text.PassLines(plain));
+  };
+  for (const auto& b : bytes) {
+    for (size_t at = 0; at < 20; ++at) {
+      SCOPED_TRACE(testing::Message() << int(b.byte) << " at " << at);
+      const std::string stopped = "int a;\n";
+      std::string inside = "x = 1;" + std::string(20, 'y');  // after a plain first token
+      inside[2 + at] = b.byte;
+      EXPECT_EQ(passed(inside, PlainLines::kEveryToken), b.stops ? stopped : stopped + inside + "\nint b;\n");
+      EXPECT_EQ(passed(inside, PlainLines::kFirstToken), stopped + inside + "\nint b;\n");
+      const std::string first = std::string(at, at % 2 ? '\t' : ' ') + b.byte + "x = 1;";
+      for (PlainLines plain : {PlainLines::kEveryToken, PlainLines::kFirstToken})
+        EXPECT_EQ(passed(first, plain), b.stops ? stopped : stopped + first + "\nint b;\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,22 +115,48 @@ TEST(LexerTest, TokensOfBothLexers) {
   }
 }
 
-// The view lexer gives NextRawTokenAlt's tokens, indentation and cuts.
-TEST(LexerTest, ViewsAreTheAltTokens) {
+// Lexes `text` with a string lexer and its view lexer side by side: the
+// same tokens, indentation, cuts and boxes, each view a view of the line.
+void ExpectViewsAreTheTokens(const std::string& text, bool alt) {
+  RecordingHost host;
+  LineBuffer byString(text), byView(text);
+  for (;;) {
+    int stringIndentation = 7, viewIndentation = 7;
+    const size_t before = host.boxes.size();
+    const std::string token = alt ? NextRawTokenAlt(byString, stringIndentation) : NextRawToken(byString);
+    const size_t boxes = host.boxes.size() - before;
+    const std::string_view view =
+        alt ? NextRawTokenAltView(byView, viewIndentation) : NextRawTokenView(byView);
+    ASSERT_EQ(view, token);
+    EXPECT_EQ(viewIndentation, stringIndentation);
+    EXPECT_EQ(byView.Pos(), byString.Pos());
+    EXPECT_EQ(host.boxes.size(), before + 2 * boxes);
+    if (token.empty()) break;
+    EXPECT_GE(view.data(), byView.Text().data());  // a view of the line's text
+    EXPECT_LE(view.data() + view.size(), byView.Text().data() + byView.Text().size());
+  }
+}
+
+TEST(LexerTest, ViewsAreTheStringTokens) {
   for (const LexCase& c : LexCases()) {
     SCOPED_TRACE(c.name);
-    LineBuffer byString(c.input), byView(c.input);
-    for (;;) {
-      int stringIndentation = 7, viewIndentation = 7;
-      const std::string token = NextRawTokenAlt(byString, stringIndentation);
-      const std::string_view view = NextRawTokenAltView(byView, viewIndentation);
-      ASSERT_EQ(view, token);
-      EXPECT_EQ(viewIndentation, stringIndentation);
-      EXPECT_EQ(byView.Pos(), byString.Pos());
-      if (token.empty()) break;
-      EXPECT_GE(view.data(), byView.Text().data());  // a view of the line's text
-      EXPECT_LE(view.data() + view.size(), byView.Text().data() + byView.Text().size());
-    }
+    ExpectViewsAreTheTokens(c.input, false);
+    ExpectViewsAreTheTokens(c.input, true);
+  }
+}
+
+// Random lines of the bytes that start or end some rule: blanks, quotes,
+// comment marks, operators, digits, letters, lead and trail bytes, NUL.
+TEST(LexerTest, ViewsAreTheStringTokensOfRandomLines) {
+  const std::string bytes = std::string(" \t\n\"'/*+-<>=!&|_aZx09.#\\\x81\x9F\xE0\x40\x7F\xA0\xFD") + '\0';
+  std::mt19937 random(20240);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    for (size_t n = random() % 40; n > 0; --n) text += bytes[random() % bytes.size()];
+    SCOPED_TRACE(testing::PrintToString(text));
+    ExpectViewsAreTheTokens(text, false);
+    ExpectViewsAreTheTokens(text, true);
+    if (HasFatalFailure()) return;
   }
 }
 
