@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "analysis/body_texts.h"
 #include "analysis/source_page.h"
@@ -105,12 +106,18 @@ void AppendPageIndent(std::string& out, int depth) {
   AppendCopies(out, PageIndents(), kTreeIndentGroup.size(), depth + 1);
 }
 
+// The line of call_tree.txt of a function past its indent.
+std::string NodeText(const std::string& name, bool hasRecord) {
+  return "--" + name + (hasRecord ? "" : kTreeNoRecord) + "\n";
+}
+
 struct TreeDrawer {
   explicit TreeDrawer(RootTree& tree) : run(tree) {}
   RootTree& run;
   // A function as this tree draws it, worked out at its first line: its
   // lines past their indents (the same at every depth) and its callees.
   struct Node {
+    int id = 0;                           // CallRecordCache::Id
     const CallRecord* rec = nullptr;      // none: its lines say "[non]"
     std::string text;                     // "--" N ["[non]"] "\n"
     std::string page;                     // "--</font>" and the rest of its page line
@@ -118,18 +125,20 @@ struct TreeDrawer {
     std::vector<Node*> callees;           // each found at its first line below this one
     bool noted = false;                   // its text line went to the function list
   };
-  std::unordered_map<std::string, Node> nodes;
+  std::unordered_map<int, Node> nodes;  // by id
   std::string line;  // the line being written (its buffer serves every line)
   // What g_callTreeTrace1 stands for as the drawing goes ("start" or the
   // call being drawn), set into it where the log takes it.
   const std::string* trace = &kTraceStart;
   static inline const std::string kTraceStart = "start";
 
-  Node& NodeOf(const std::string& name) {
-    if (auto it = nodes.find(name); it != nodes.end()) return it->second;
+  Node& NodeOf(int id) {
+    if (auto it = nodes.find(id); it != nodes.end()) return it->second;
     Node node;
+    node.id = id;
+    const std::string& name = run.run.records.NameOf(id);
     const CallRecord* rec = node.rec = run.run.records.Find(name);
-    node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
+    node.text = NodeText(name, rec != nullptr);
     node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
                           "</A><BR>\n"
                     : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
@@ -137,7 +146,7 @@ struct TreeDrawer {
       for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
       for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
     }
-    return nodes.emplace(name, std::move(node)).first->second;
+    return nodes.emplace(id, std::move(node)).first->second;
   }
 
   void Marker() {
@@ -153,7 +162,7 @@ struct TreeDrawer {
     line += node.text;
     // Noted again, at any depth, the line would add nothing.
     if (run.text.IsOpen() && !node.noted) {
-      run.textFunctions.Note(line, depth);
+      run.textFunctions.push_back({node.id, depth == 0 && !MbContains(node.text, "\t|")});
       node.noted = true;
     }
     WriteLine(run.text, line);
@@ -166,17 +175,17 @@ struct TreeDrawer {
     run.page.Write(line);
   }
 
-  // `known` is the caller's note of the node of `name`, filled here.
-  void Draw(const std::string& name, Node*& known, int depth) {
+  // `known` is the caller's note of the node of function `id`, filled here.
+  void Draw(int id, Node*& known, int depth) {
     if (run.budget.Stopped()) return;
     try {
       trace = &kTraceStart;
-      if (!known) known = &NodeOf(name);
+      if (!known) known = &NodeOf(id);
       Node& node = *known;
       const CallRecord* rec = node.rec;
       if (rec && (!rec->readable || !run.text.IsOpen() || !run.ram.IsOpen())) return;
       NodeLines(node, depth);
-      if (!rec || !run.budget.Expand(name, depth)) return;
+      if (!rec || !run.budget.Expand(id, depth)) return;
       // The variable lines count against the budget as well.
       for (const std::string& v : node.variables) {
         run.ram.Write(v);
@@ -186,7 +195,7 @@ struct TreeDrawer {
       for (size_t i = 0; i < rec->callees.size(); ++i) {
         trace = &rec->calls[i];
         if (depth + 1 > kMaxCallTreeDepth) return Marker();
-        Draw(rec->callees[i], node.callees[i], depth + 1);
+        Draw(rec->calleeIds[i], node.callees[i], depth + 1);
       }
     } catch (...) {
       g_callTreeTrace1 = *trace;
@@ -227,7 +236,9 @@ const CallRecord* CallRecordCache::Find(const std::string& name) {
   auto it = records_.find(name);
   if (it != records_.end()) return it->second.get();
   if (!names_.count(name)) return nullptr;
-  return (records_[name] = ReadRecord(JoinPath(folder_, name))).get();
+  CallRecord& record = *(records_[name] = ReadRecord(JoinPath(folder_, name)));
+  Number(record);
+  return &record;
 }
 
 void CallRecordCache::Preload() {
@@ -237,8 +248,22 @@ void CallRecordCache::Preload() {
     if (!records_.count(names[i])) read[i] = ReadRecord(JoinPath(folder_, names[i]));
     return true;
   });
-  for (size_t i = 0; i < names.size(); ++i)
-    if (read[i]) records_[names[i]] = std::move(read[i]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Id(names[i]);
+    if (read[i]) Number(*(records_[names[i]] = std::move(read[i])));
+  }
+}
+
+int CallRecordCache::Id(const std::string& name) {
+  if (auto it = ids_.find(name); it != ids_.end()) return it->second;  // a lookup only
+  auto it = ids_.emplace(name, static_cast<int>(byId_.size())).first;
+  byId_.push_back(&it->first);
+  return it->second;
+}
+
+void CallRecordCache::Number(CallRecord& record) {
+  record.calleeIds.reserve(record.callees.size());
+  for (const std::string& callee : record.callees) record.calleeIds.push_back(Id(callee));
 }
 
 CallTreeBudget CallTreeBudget::AheadOfRun() {
@@ -269,17 +294,13 @@ void CallTreeBudget::Adopt(const CallTreeBudget& ahead) {
   runLines_ += ahead.rootLines_;
   runLinesSeen_ = runLines_;
   rootsToReach_.push_back(ahead.root_);
-  for (const auto& [name, at] : ahead.expandedAt_) {
-    if (at.rootNumber != ahead.rootNumber_) continue;
-    Expansions& mark = ExpansionsOf(name);
-    mark.run = std::min(mark.run, at.root);
-  }
+  for (const Expansion& e : ahead.rootExpansions_) Lower(runMarks_, e.id, e.depth);
 }
 
 void CallTreeBudget::BeginRoot(const std::string& root) {
   root_ = root;
   rootLines_ = 0;
-  ++rootNumber_;
+  rootExpansions_.clear();
   rootDepths_.Clear();
   rootsToReach_.push_back(root);
   compact_ = runCompact_;
@@ -311,23 +332,33 @@ void CallTreeBudget::CountLine() {
     AppendAnalyzeLogEntry(root_, static_cast<int>(runLines_), kTreeCompactLabel, kTreeCompactRun);
   } else if (!compact_ && rootLines_ >= limits_.linesPerRoot) {
     compact_ = true;
+    rootMarks_.clear();
+    for (const Expansion& e : rootExpansions_) Lower(rootMarks_, e.id, e.depth);
     AppendAnalyzeLogEntry(root_, static_cast<int>(rootLines_), kTreeCompactLabel, kTreeCompactRoot);
   }
 }
 
-bool CallTreeBudget::Expand(const std::string& name, int depth) {
-  Expansions& at = ExpansionsOf(name);
-  const int before = runCompact_ ? at.run : at.root;
-  if (compact_ && before != kNotExpanded && (before <= depth || Shallowest(name) != depth)) return false;
-  at.root = std::min(at.root, depth);
-  at.run = std::min(at.run, depth);
+bool CallTreeBudget::Expand(int id, int depth) {
+  // The root's marks are kept while its own share alone makes it compact.
+  const bool rootCompact = compact_ && !runCompact_;
+  if (compact_) {
+    const int before = MarkOf(rootCompact ? rootMarks_ : runMarks_, id);
+    if (before != kNotExpanded && (before <= depth || Shallowest(records_.NameOf(id)) != depth)) return false;
+  }
+  rootExpansions_.push_back({id, depth});
+  if (rootCompact) Lower(rootMarks_, id, depth);
+  if (!shared_) Lower(runMarks_, id, depth);  // a root drawn ahead hands them over at its commit
   return true;
 }
 
-CallTreeBudget::Expansions& CallTreeBudget::ExpansionsOf(const std::string& name) {
-  Expansions& at = expandedAt_.try_emplace(name, Expansions{kNotExpanded, kNotExpanded, rootNumber_}).first->second;
-  if (at.rootNumber != rootNumber_) at = {kNotExpanded, at.run, rootNumber_};  // from an earlier root's tree
-  return at;
+int CallTreeBudget::MarkOf(const Marks& marks, int id) {
+  return static_cast<size_t>(id) < marks.size() ? marks[static_cast<size_t>(id)] : kNotExpanded;
+}
+
+void CallTreeBudget::Lower(Marks& marks, int id, int depth) {
+  const size_t at = static_cast<size_t>(id);
+  if (at >= marks.size()) marks.resize(at + 1, kNotExpanded);
+  marks[at] = std::min(marks[at], depth);
 }
 
 int CallTreeBudget::Shallowest(const std::string& name) {
@@ -372,24 +403,42 @@ int ShallowestDepths::Of(const std::string& name) const {
   return it == depths_.end() ? -1 : it->second;
 }
 
-void TreeFunctionList::Merge(const TreeFunctionList& later) {
-  for (const Function& f : later.functions_)
-    if (listed_.insert(f.name).second) functions_.push_back(f);
+// The names at once, then their numbers in order.
+void TreeFunctionList::NameLines() {
+  const size_t from = nameOf_.size();
+  std::vector<std::optional<std::string>> lineNames(records_.IdCount() - from);
+  ForEachRunInParallel(lineNames.size(), 64, [&](size_t k) {
+    const std::string& drawn = records_.NameOf(static_cast<int>(from + k));
+    const std::string text = NodeText(drawn, records_.Find(drawn) != nullptr);
+    const std::string_view body(text.data(), text.size() - 1);  // without "\n"
+    if (MbContains(body, kTreeIndentOver)) return true;
+    // A piece found nowhere in the bytes leaves the name as it is.
+    auto removeAll = [](std::string s, std::string_view piece) {
+      return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
+    };
+    lineNames[k] = removeAll(removeAll(removeAll(removeAll(std::string(body), "\t"), "|"), kTreeNoRecord), "--");
+    return true;
+  });
+  for (std::optional<std::string>& name : lineNames) {
+    if (!name) {
+      nameOf_.push_back(-1);
+      continue;
+    }
+    auto [it, added] = numbers_.try_emplace(std::move(*name), static_cast<int>(names_.size()));
+    if (added) names_.push_back(&it->first);
+    nameOf_.push_back(it->second);
+  }
+  listed_.resize(names_.size(), false);
 }
 
-void TreeFunctionList::Note(const std::string& line, int depth) {
-  // Past its "\t|" groups the line gives the name.
-  const std::string_view rest = std::string_view(line).substr(2 * static_cast<size_t>(depth));
-  std::string_view body = rest;
-  if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
-  if (MbContains(body, kTreeIndentOver)) return;
-  // A piece found nowhere in the bytes leaves the name as it is.
-  auto removeAll = [](std::string s, std::string_view piece) {
-    return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
-  };
-  std::string name = removeAll(removeAll(removeAll(removeAll(std::string(body), "\t"), "|"), kTreeNoRecord), "--");
-  if (!listed_.insert(name).second) return;
-  functions_.push_back({std::move(name), depth == 0 && !MbContains(rest, "\t|")});
+void TreeFunctionList::Merge(const std::vector<Noted>& later) {
+  for (const Noted& f : later) {
+    if (static_cast<size_t>(f.id) >= nameOf_.size()) NameLines();  // numbered since
+    const int n = nameOf_[static_cast<size_t>(f.id)];
+    if (n < 0 || listed_[static_cast<size_t>(n)]) continue;
+    listed_[static_cast<size_t>(n)] = true;
+    functions_.push_back({*names_[static_cast<size_t>(n)], f.rootLine});
+  }
 }
 
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord) {
@@ -417,7 +466,7 @@ void WriteCallTree(std::string name, RootTree& tree) {
   g_callTreeTrace1 = TreeDrawer::kTraceStart;
   g_callTreeTrace2 = TreeDrawer::kTraceStart;
   TreeDrawer::Node* root = nullptr;
-  TreeDrawer(tree).Draw(name, root, g_callTreeDepth);
+  TreeDrawer(tree).Draw(tree.run.records.Id(name), root, g_callTreeDepth);
   tree.budget.EndRoot();
   tree.text.Close();
   tree.ram.Close();

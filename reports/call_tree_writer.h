@@ -46,6 +46,7 @@ struct CallRecord {
   std::vector<std::string> writes;  // entries of "[書込み変数]"
   std::vector<std::string> calls;   // entries of "[コール関数]" up to its end
   std::vector<std::string> callees; // the callee name of each call entry
+  std::vector<int> calleeIds;       // the number of each callee (CallRecordCache::Id)
   bool hasAccessSection = false;    // "[変数アクセス情報]" found
   std::vector<std::string> accesses;
   bool accessesEndAtFileEnd = false;  // the access entries ran to the end of the file
@@ -60,14 +61,25 @@ class CallRecordCache {
   // Nullptr when the folder holds no record of that name. Once Preload has
   // read every record, any thread may look them up at once.
   const CallRecord* Find(const std::string& name);
-  // Reads every record, on the work threads.
+  // Reads every record, on the work threads, and numbers their names and
+  // callees.
   void Preload();
   const std::unordered_set<std::string>& Names() const { return names_; }
+  // The number of a function name, from 0 on, given at its first use: a
+  // record's callees are numbered as it is read. So once Preload has run,
+  // every name that a tree of these records draws has its number, and any
+  // thread may look them up at once.
+  int Id(const std::string& name);
+  const std::string& NameOf(int id) const { return *byId_[static_cast<size_t>(id)]; }
+  size_t IdCount() const { return byId_.size(); }
 
  private:
+  void Number(CallRecord& record);
   std::string folder_;
   std::unordered_set<std::string> names_;
   std::unordered_map<std::string, std::unique_ptr<CallRecord>> records_;
+  std::unordered_map<std::string, int> ids_;
+  std::vector<const std::string*> byId_;  // the keys of ids_
 };
 
 struct CallTreeLimits {
@@ -130,9 +142,11 @@ class CallTreeBudget {
   void BeginRoot(const std::string& root);
   void EndRoot();
   void CountLine();
-  // True when `name`, drawn at `depth`, is to be expanded, its variable lines
-  // and callees drawn below its node line (and notes it).
-  bool Expand(const std::string& name, int depth);
+  // True when the function numbered `id` (CallRecordCache::Id), drawn at
+  // `depth`, is to be expanded, its variable lines and callees drawn below
+  // its node line (and notes it).
+  bool Expand(int id, int depth);
+  bool Expand(const std::string& name, int depth) { return Expand(records_.Id(name), depth); }
   bool Compact() const { return compact_; }
   long RootLines() const { return rootLines_; }
   long RunLines() const { return runLines_; }
@@ -156,16 +170,20 @@ class CallTreeBudget {
   CallTreeBudget* shared_ = nullptr;  // of a budget drawn ahead: the run's
   long linesTaken_ = 0;               // of a budget drawn ahead: its part of shared_->linesAhead_
   bool stopped_ = false;
-  // Shallowest depth of each expansion so far, in the tree of the root
-  // numbered `rootNumber` and in the run; kNotExpanded where there was none.
-  struct Expansions {
-    int root, run;
-    unsigned rootNumber;
+  // The expansions of the root being drawn, in order; what a root drawn
+  // ahead hands to the run's budget at its commit.
+  struct Expansion {
+    int id, depth;
   };
+  std::vector<Expansion> rootExpansions_;
+  // Shallowest depth of each function's expansions by its number, in this
+  // root's tree (found once its own share is spent, when its compact form
+  // asks) and in the run (of every budget but one drawn ahead).
+  using Marks = std::vector<int>;
   static constexpr int kNotExpanded = std::numeric_limits<int>::max();
-  Expansions& ExpansionsOf(const std::string& name);
-  std::unordered_map<std::string, Expansions> expandedAt_;
-  unsigned rootNumber_ = 0;  // of the root being drawn
+  static int MarkOf(const Marks& marks, int id);
+  static void Lower(Marks& marks, int id, int depth);
+  Marks rootMarks_, runMarks_;
   ShallowestDepths rootDepths_;  // below this root, found when needed
   ShallowestDepths runDepths_;   // below the run's roots, found when needed
   std::vector<std::string> rootsToReach_;  // roots not yet in runDepths_
@@ -174,33 +192,53 @@ class CallTreeBudget {
 // The functions of call_tree.txt in the order of their first lines there, as
 // a reading of the finished file gives them: the name is the line without its
 // TABs and "|", then without "[non]" and "--"; "*IndentOver" lines are left
-// out. Noted while the lines are written, so the file is not read back.
+// out. Noted while the lines are written, so the file is not read back: a
+// root's tree notes the first line of each function it draws, and the list
+// takes them in at the root's commit.
 class TreeFunctionList {
  public:
   struct Function {
     std::string name;
     bool rootLine;  // its first line holds no TAB followed by "|"
   };
-  // A line of call_tree.txt as written: `depth` times "\t|", then the rest.
-  void Note(const std::string& line, int depth);
+  // The first line of a function in one root's tree.
+  struct Noted {
+    int id;         // of the function drawn (CallRecordCache::Id)
+    bool rootLine;  // as in Function
+  };
+  // For the trees of `records`.
+  explicit TreeFunctionList(CallRecordCache& records) : records_(records) {}
   const std::vector<Function>& Functions() const { return functions_; }
-  // Adds the functions of a list noted after this one, as if noted here.
-  void Merge(const TreeFunctionList& later);
+  // Finds the names that the lines of the functions numbered so far give,
+  // at once (Merge finds those of functions numbered since).
+  void NameLines();
+  // Adds the functions of a root's tree drawn after the lines listed, in
+  // the order noted, as a reading of its lines would.
+  void Merge(const std::vector<Noted>& later);
 
  private:
+  CallRecordCache& records_;
+  // The name that the lines of each function give, found once for each
+  // function id: its number, -1 for none.
+  std::vector<int> nameOf_;
+  std::unordered_map<std::string, int> numbers_;
+  std::vector<const std::string*> names_;  // the keys of numbers_ by number
+  std::vector<bool> listed_;               // by number
   std::vector<Function> functions_;
-  std::unordered_set<std::string> listed_;
 };
 
 // Line forms shared by the call-tree writers.
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord);
 std::string CallTreeIndent(int depth);  // depth + 1 groups "　　　|"
 
-// The whole-program tree of one report step: the record cache and the
-// budget last for all its roots.
+// The whole-program tree of one report step: the record cache (preloaded)
+// and the budget last for all its roots.
 struct CallTreeRun {
   explicit CallTreeRun(std::string recordFolder, CallTreeLimits limits = kCallTreeLimits)
-      : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord) {}
+      : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord), textFunctions(records) {
+    records.Preload();
+    textFunctions.NameLines();
+  }
   CallRecordCache records;
   CallTreeBudget budget;
   TreeFunctionList textFunctions;  // of the lines written to call_tree.txt
@@ -214,7 +252,7 @@ struct RootTree {
   CallTreeRun& run;
   CallTreeBudget& budget;
   TextFile text, ram, page;
-  TreeFunctionList textFunctions;
+  std::vector<TreeFunctionList::Noted> textFunctions;
 };
 
 // Draws the tree of one root from depth g_callTreeDepth (0), appending to

@@ -244,7 +244,6 @@ StepResult WriteReportTrees() {
     if (!scan.IsDots() && !scan.IsDirectory()) names.push_back(scan.GetFileName());
   }
   CallTreeRun run(folder, g_callTreeLimits);
-  run.records.Preload();
   // What call_tree.html holds before the next root: the page's head until
   // the first root's page is made, then nothing.
   std::atomic<bool> headBefore{true};
