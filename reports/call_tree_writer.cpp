@@ -111,43 +111,29 @@ std::string NodeText(const std::string& name, bool hasRecord) {
   return "--" + name + (hasRecord ? "" : kTreeNoRecord) + "\n";
 }
 
+TreeNode MakeNode(const std::string& name, const CallRecord* rec) {
+  TreeNode node;
+  node.rec = rec;
+  node.text = NodeText(name, rec != nullptr);
+  node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
+                        "</A><BR>\n"
+                  : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
+  if (rec) {
+    for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
+    for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
+  }
+  return node;
+}
+
 struct TreeDrawer {
-  explicit TreeDrawer(RootTree& tree) : run(tree) {}
+  explicit TreeDrawer(RootTree& tree) : run(tree), noted(tree.run.records.IdCount()) {}
   RootTree& run;
-  // A function as this tree draws it, worked out at its first line: its
-  // lines past their indents (the same at every depth) and its callees.
-  struct Node {
-    int id = 0;                           // CallRecordCache::Id
-    const CallRecord* rec = nullptr;      // none: its lines say "[non]"
-    std::string text;                     // "--" N ["[non]"] "\n"
-    std::string page;                     // "--</font>" and the rest of its page line
-    std::vector<std::string> variables;   // its variable lines of call_tree_ram.txt
-    std::vector<Node*> callees;           // each found at its first line below this one
-    bool noted = false;                   // its text line went to the function list
-  };
-  std::unordered_map<int, Node> nodes;  // by id
+  std::vector<bool> noted;  // by function id: its text line went to the function list
   std::string line;  // the line being written (its buffer serves every line)
   // What g_callTreeTrace1 stands for as the drawing goes ("start" or the
   // call being drawn), set into it where the log takes it.
   const std::string* trace = &kTraceStart;
   static inline const std::string kTraceStart = "start";
-
-  Node& NodeOf(int id) {
-    if (auto it = nodes.find(id); it != nodes.end()) return it->second;
-    Node node;
-    node.id = id;
-    const std::string& name = run.run.records.NameOf(id);
-    const CallRecord* rec = node.rec = run.run.records.Find(name);
-    node.text = NodeText(name, rec != nullptr);
-    node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
-                          "</A><BR>\n"
-                    : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
-    if (rec) {
-      for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
-      for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
-    }
-    return nodes.emplace(id, std::move(node)).first->second;
-  }
 
   void Marker() {
     line = kTreeIndentOver + "\n";
@@ -156,14 +142,14 @@ struct TreeDrawer {
     run.budget.CountLine();
   }
 
-  void NodeLines(Node& node, int depth) {
+  void NodeLines(const TreeNode& node, int id, int depth) {
     line.clear();
     AppendTextIndent(line, depth);
     line += node.text;
     // Noted again, at any depth, the line would add nothing.
-    if (run.text.IsOpen() && !node.noted) {
-      run.textFunctions.push_back({node.id, depth == 0 && !MbContains(node.text, "\t|")});
-      node.noted = true;
+    if (run.text.IsOpen() && !noted[static_cast<size_t>(id)]) {
+      run.textFunctions.push_back({id, depth == 0 && !MbContains(node.text, "\t|")});
+      noted[static_cast<size_t>(id)] = true;
     }
     WriteLine(run.text, line);
     WriteLine(run.ram, line);
@@ -175,27 +161,24 @@ struct TreeDrawer {
     run.page.Write(line);
   }
 
-  // `known` is the caller's note of the node of function `id`, filled here.
-  void Draw(int id, Node*& known, int depth) {
+  void Draw(int id, int depth) {
     if (run.budget.Stopped()) return;
     try {
       trace = &kTraceStart;
-      if (!known) known = &NodeOf(id);
-      Node& node = *known;
+      const TreeNode& node = run.run.Node(id);
       const CallRecord* rec = node.rec;
       if (rec && (!rec->readable || !run.text.IsOpen() || !run.ram.IsOpen())) return;
-      NodeLines(node, depth);
+      NodeLines(node, id, depth);
       if (!rec || !run.budget.Expand(id, depth)) return;
       // The variable lines count against the budget as well.
       for (const std::string& v : node.variables) {
         run.ram.Write(v);
         run.budget.CountLine();
       }
-      node.callees.resize(rec->callees.size());
       for (size_t i = 0; i < rec->callees.size(); ++i) {
         trace = &rec->calls[i];
         if (depth + 1 > kMaxCallTreeDepth) return Marker();
-        Draw(rec->calleeIds[i], node.callees[i], depth + 1);
+        Draw(rec->calleeIds[i], depth + 1);
       }
     } catch (...) {
       g_callTreeTrace1 = *trace;
@@ -441,6 +424,29 @@ void TreeFunctionList::Merge(const std::vector<Noted>& later) {
   }
 }
 
+CallTreeRun::CallTreeRun(std::string recordFolder, CallTreeLimits limits)
+    : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord), textFunctions(records) {
+  records.Preload();
+  textFunctions.NameLines();
+  MakeNodes();
+}
+
+const TreeNode& CallTreeRun::Node(int id) {
+  if (static_cast<size_t>(id) >= nodes_.size()) MakeNodes();  // numbered since
+  return nodes_[static_cast<size_t>(id)];
+}
+
+// The nodes of the functions numbered since the last call, at once.
+void CallTreeRun::MakeNodes() {
+  const size_t from = nodes_.size();
+  nodes_.resize(records.IdCount());
+  ForEachRunInParallel(nodes_.size() - from, 64, [&](size_t k) {
+    const std::string& name = records.NameOf(static_cast<int>(from + k));
+    nodes_[from + k] = MakeNode(name, records.Find(name));
+    return true;
+  });
+}
+
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord) {
   std::string line;
   AppendTextIndent(line, depth);
@@ -465,8 +471,8 @@ void WriteCallTree(std::string name, RootTree& tree) {
     tree.text.Close();
   g_callTreeTrace1 = TreeDrawer::kTraceStart;
   g_callTreeTrace2 = TreeDrawer::kTraceStart;
-  TreeDrawer::Node* root = nullptr;
-  TreeDrawer(tree).Draw(tree.run.records.Id(name), root, g_callTreeDepth);
+  const int id = tree.run.records.Id(name);
+  TreeDrawer(tree).Draw(id, g_callTreeDepth);
   tree.budget.EndRoot();
   tree.text.Close();
   tree.ram.Close();

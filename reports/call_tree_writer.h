@@ -97,7 +97,9 @@ inline CallTreeLimits g_callTreeLimits = kCallTreeLimits;
 // depth limit, as a breadth-first walk of the records gives it.
 class ShallowestDepths {
  public:
-  void Clear() { depths_.clear(); }
+  void Clear() {
+    if (!depths_.empty()) depths_.clear();  // which zeroes every bucket, even of an empty map
+  }
   bool Empty() const { return depths_.empty(); }
   // Adds roots: the depths below them that are shallower than those known.
   void Reach(const std::vector<std::string>& roots, CallRecordCache& records);
@@ -231,17 +233,31 @@ class TreeFunctionList {
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord);
 std::string CallTreeIndent(int depth);  // depth + 1 groups "　　　|"
 
-// The whole-program tree of one report step: the record cache (preloaded)
-// and the budget last for all its roots.
-struct CallTreeRun {
-  explicit CallTreeRun(std::string recordFolder, CallTreeLimits limits = kCallTreeLimits)
-      : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord), textFunctions(records) {
-    records.Preload();
-    textFunctions.NameLines();
-  }
+// A function as the trees draw it: its lines past their indents, the same
+// at every depth and in every tree.
+struct TreeNode {
+  const CallRecord* rec = nullptr;     // none: its lines say "[non]"
+  std::string text;                    // "--" N ["[non]"] "\n"
+  std::string page;                    // "--</font>" and the rest of its page line
+  std::vector<std::string> variables;  // its variable lines of call_tree_ram.txt
+};
+
+// The whole-program tree of one report step: the record cache (preloaded),
+// the budget and the nodes last for all its roots.
+class CallTreeRun {
+ public:
+  explicit CallTreeRun(std::string recordFolder, CallTreeLimits limits = kCallTreeLimits);
   CallRecordCache records;
   CallTreeBudget budget;
   TreeFunctionList textFunctions;  // of the lines written to call_tree.txt
+  // The node of the function numbered `id` (CallRecordCache::Id). Those of
+  // the preloaded records are made at once, so that any thread may ask;
+  // a name numbered since gets its node at its first use (one thread).
+  const TreeNode& Node(int id);
+
+ private:
+  void MakeNodes();
+  std::vector<TreeNode> nodes_;
 };
 
 // One root's tree as it is drawn: the two text files are open while it is
