@@ -276,7 +276,7 @@ void CallTreeBudget::Adopt(const CallTreeBudget& ahead) {
   rootLines_ = ahead.rootLines_;
   runLines_ += ahead.rootLines_;
   runLinesSeen_ = runLines_;
-  rootsToReach_.push_back(ahead.root_);
+  rootsToReach_.push_back(records_.Id(ahead.root_));
   for (const Expansion& e : ahead.rootExpansions_) Lower(runMarks_, e.id, e.depth);
 }
 
@@ -285,7 +285,7 @@ void CallTreeBudget::BeginRoot(const std::string& root) {
   rootLines_ = 0;
   rootExpansions_.clear();
   rootDepths_.Clear();
-  rootsToReach_.push_back(root);
+  rootsToReach_.push_back(records_.Id(root));
   compact_ = runCompact_;
 }
 
@@ -326,7 +326,7 @@ bool CallTreeBudget::Expand(int id, int depth) {
   const bool rootCompact = compact_ && !runCompact_;
   if (compact_) {
     const int before = MarkOf(rootCompact ? rootMarks_ : runMarks_, id);
-    if (before != kNotExpanded && (before <= depth || Shallowest(records_.NameOf(id)) != depth)) return false;
+    if (before != kNotExpanded && (before <= depth || Shallowest(id) != depth)) return false;
   }
   rootExpansions_.push_back({id, depth});
   if (rootCompact) Lower(rootMarks_, id, depth);
@@ -344,46 +344,52 @@ void CallTreeBudget::Lower(Marks& marks, int id, int depth) {
   marks[at] = std::min(marks[at], depth);
 }
 
-int CallTreeBudget::Shallowest(const std::string& name) {
+int CallTreeBudget::Shallowest(int id) {
   if (!runCompact_) {
-    if (rootDepths_.Empty()) rootDepths_.Reach({root_}, records_);
-    return rootDepths_.Of(name);
+    if (rootDepths_.Empty()) rootDepths_.Reach({records_.Id(root_)}, records_);
+    return rootDepths_.Of(id);
   }
   if (runDepths_.Empty() && runRoots_ == RunRoots::kEveryRecord)
     for (const std::string& f : records_.Names())
-      if (records_.Find(f)->root) rootsToReach_.push_back(f);
+      if (records_.Find(f)->root) rootsToReach_.push_back(records_.Id(f));
   if (!rootsToReach_.empty()) runDepths_.Reach(rootsToReach_, records_);
   rootsToReach_.clear();
-  return runDepths_.Of(name);
+  return runDepths_.Of(id);
 }
 
-void ShallowestDepths::Reach(const std::vector<std::string>& roots, CallRecordCache& records) {
-  std::vector<std::string> level;
-  for (const std::string& root : roots)
+void ShallowestDepths::Clear() {
+  for (int id : reached_) depths_[static_cast<size_t>(id)] = -1;
+  reached_.clear();
+}
+
+void ShallowestDepths::Reach(const std::vector<int>& roots, CallRecordCache& records) {
+  std::vector<int> level;
+  for (int root : roots)
     if (Lower(root, 0)) level.push_back(root);
   for (int depth = 1; depth <= kMaxCallTreeDepth && !level.empty(); ++depth) {
-    std::vector<std::string> next;
-    for (const std::string& f : level) {
-      const CallRecord* rec = records.Find(f);
+    std::vector<int> next;
+    for (int f : level) {
+      const CallRecord* rec = records.Find(records.NameOf(f));
       if (!rec) continue;
-      for (const std::string& c : rec->callees)
+      for (int c : rec->calleeIds)
         if (Lower(c, depth)) next.push_back(c);
     }
     level = std::move(next);
   }
 }
 
-bool ShallowestDepths::Lower(const std::string& name, int depth) {
-  auto [it, first] = depths_.try_emplace(name, depth);
-  if (first) return true;
-  if (it->second <= depth) return false;
-  it->second = depth;
+bool ShallowestDepths::Lower(int id, int depth) {
+  const size_t at = static_cast<size_t>(id);
+  if (at >= depths_.size()) depths_.resize(at + 1, -1);
+  int& known = depths_[at];
+  if (known == -1) reached_.push_back(id);
+  else if (known <= depth) return false;
+  known = depth;
   return true;
 }
 
-int ShallowestDepths::Of(const std::string& name) const {
-  auto it = depths_.find(name);
-  return it == depths_.end() ? -1 : it->second;
+int ShallowestDepths::Of(int id) const {
+  return static_cast<size_t>(id) < depths_.size() ? depths_[static_cast<size_t>(id)] : -1;
 }
 
 // The names at once, then their numbers in order.

@@ -95,20 +95,20 @@ inline CallTreeLimits g_callTreeLimits = kCallTreeLimits;
 
 // The shallowest depth of each function below a set of roots, down to the
 // depth limit, as a breadth-first walk of the records gives it.
+// Functions go by their numbers (CallRecordCache::Id).
 class ShallowestDepths {
  public:
-  void Clear() {
-    if (!depths_.empty()) depths_.clear();  // which zeroes every bucket, even of an empty map
-  }
-  bool Empty() const { return depths_.empty(); }
+  void Clear();
+  bool Empty() const { return reached_.empty(); }
   // Adds roots: the depths below them that are shallower than those known.
-  void Reach(const std::vector<std::string>& roots, CallRecordCache& records);
-  // -1 when no root reaches `name` within the depth limit.
-  int Of(const std::string& name) const;
+  void Reach(const std::vector<int>& roots, CallRecordCache& records);
+  // -1 when no root reaches function `id` within the depth limit.
+  int Of(int id) const;
 
  private:
-  bool Lower(const std::string& name, int depth);
-  std::unordered_map<std::string, int> depths_;
+  bool Lower(int id, int depth);
+  std::vector<int> depths_;   // by function, -1 where none
+  std::vector<int> reached_;  // the functions with a depth
 };
 
 // The roots below which the compact form of a run takes a function's
@@ -154,7 +154,7 @@ class CallTreeBudget {
   long RunLines() const { return runLines_; }
 
  private:
-  int Shallowest(const std::string& name);
+  int Shallowest(int id);
 
   CallTreeLimits limits_;
   CallRecordCache& records_;
@@ -188,7 +188,7 @@ class CallTreeBudget {
   Marks rootMarks_, runMarks_;
   ShallowestDepths rootDepths_;  // below this root, found when needed
   ShallowestDepths runDepths_;   // below the run's roots, found when needed
-  std::vector<std::string> rootsToReach_;  // roots not yet in runDepths_
+  std::vector<int> rootsToReach_;  // roots not yet in runDepths_
 };
 
 // The functions of call_tree.txt in the order of their first lines there, as

@@ -248,6 +248,22 @@ TEST_F(CallTreeWriterTest, AFunctionFirstDrawnAtTheDepthLimitIsExpandedHigherUp)
   EXPECT_EQ(Text().substr(Text().size() - 29), "*IndentOver\r\n" + Tree(1, "g") + Tree(2, "h"));
 }
 
+// The shallowest depths of a compact tree are those below its own root:
+// f stands at depth 1 below r1 but at 2 below r2.
+TEST_F(CallTreeWriterTest, EachCompactTreeTakesTheShallowestDepthsBelowItsOwnRoot) {
+  test::WriteRecord({"r1", {"g()", "f()"}});
+  test::WriteRecord({"g", {"f()"}});
+  test::WriteRecord({"r2", {"y()", "x()"}});
+  test::WriteRecord({"y", {"x()"}});
+  test::WriteRecord({"x", {"f()"}});
+  test::WriteRecord({"f", {"h()"}});
+  test::WriteRecord({"h", {}});
+  Draw({"r1", "r2"}, {1, 1000000});
+  EXPECT_EQ(Text(), Tree(0, "r1") + Tree(1, "g") + Tree(2, "f") + Tree(3, "h") + Tree(1, "f") + Tree(2, "h") +
+                        Tree(0, "r2") + Tree(1, "y") + Tree(2, "x") + Tree(3, "f") + Tree(4, "h") + Tree(1, "x") +
+                        Tree(2, "f") + Tree(3, "h"));
+}
+
 TEST_F(CallTreeWriterTest, ASpentRunBudgetMakesTheFollowingRootsCompact) {
   WriteLadder(14);
   test::WriteRecord({"second", {"f0()"}});
