@@ -192,11 +192,12 @@ struct TreeDrawer {
 
 CallRecordCache::CallRecordCache(std::string folder) : folder_(std::move(folder)) {
   DirScan scan;
-  bool more = scan.FindFile(JoinPath(folder_, "*.*"));
+  bool more = found_ = scan.FindFile(JoinPath(folder_, "*.*"));
   while (more) {
     more = scan.FindNextFile();
-    if (!scan.IsDots() && !scan.IsDirectory()) names_.insert(scan.GetFileName());
+    if (!scan.IsDots() && !scan.IsDirectory()) scanOrder_.push_back(scan.GetFileName());
   }
+  names_.insert(scanOrder_.begin(), scanOrder_.end());
 }
 
 namespace {

@@ -65,6 +65,10 @@ class CallRecordCache {
   // callees.
   void Preload();
   const std::unordered_set<std::string>& Names() const { return names_; }
+  // The names in the order of the folder's scan, and whether the scan found
+  // any entry at all.
+  const std::vector<std::string>& ScanOrder() const { return scanOrder_; }
+  bool Found() const { return found_; }
   // The number of a function name, from 0 on, given at its first use: a
   // record's callees are numbered as it is read. So once Preload has run,
   // every name that a tree of these records draws has its number, and any
@@ -77,6 +81,8 @@ class CallRecordCache {
   void Number(CallRecord& record);
   std::string folder_;
   std::unordered_set<std::string> names_;
+  std::vector<std::string> scanOrder_;
+  bool found_ = false;
   std::unordered_map<std::string, std::unique_ptr<CallRecord>> records_;
   std::unordered_map<std::string, int> ids_;
   std::vector<const std::string*> byId_;  // the keys of ids_
