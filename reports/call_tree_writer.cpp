@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 #include "analysis/body_texts.h"
 #include "analysis/source_page.h"
@@ -106,15 +105,10 @@ void AppendPageIndent(std::string& out, int depth) {
   AppendCopies(out, PageIndents(), kTreeIndentGroup.size(), depth + 1);
 }
 
-// The line of call_tree.txt of a function past its indent.
-std::string NodeText(const std::string& name, bool hasRecord) {
-  return "--" + name + (hasRecord ? "" : kTreeNoRecord) + "\n";
-}
-
 TreeNode MakeNode(const std::string& name, const CallRecord* rec) {
   TreeNode node;
   node.rec = rec;
-  node.text = NodeText(name, rec != nullptr);
+  node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
   node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
                         "</A><BR>\n"
                   : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
@@ -393,23 +387,18 @@ int ShallowestDepths::Of(int id) const {
   return static_cast<size_t>(id) < depths_.size() ? depths_[static_cast<size_t>(id)] : -1;
 }
 
-// The names at once, then their numbers in order.
-void TreeFunctionList::NameLines() {
-  const size_t from = nameOf_.size();
-  std::vector<std::optional<std::string>> lineNames(records_.IdCount() - from);
-  ForEachRunInParallel(lineNames.size(), 64, [&](size_t k) {
-    const std::string& drawn = records_.NameOf(static_cast<int>(from + k));
-    const std::string text = NodeText(drawn, records_.Find(drawn) != nullptr);
-    const std::string_view body(text.data(), text.size() - 1);  // without "\n"
-    if (MbContains(body, kTreeIndentOver)) return true;
-    // A piece found nowhere in the bytes leaves the name as it is.
-    auto removeAll = [](std::string s, std::string_view piece) {
-      return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
-    };
-    lineNames[k] = removeAll(removeAll(removeAll(removeAll(std::string(body), "\t"), "|"), kTreeNoRecord), "--");
-    return true;
-  });
-  for (std::optional<std::string>& name : lineNames) {
+std::optional<std::string> TreeFunctionList::NameOfLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (MbContains(text, kTreeIndentOver)) return std::nullopt;
+  // A piece found nowhere in the bytes leaves the name as it is.
+  auto removeAll = [](std::string s, std::string_view piece) {
+    return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
+  };
+  return removeAll(removeAll(removeAll(removeAll(std::string(text), "\t"), "|"), kTreeNoRecord), "--");
+}
+
+void TreeFunctionList::NameLines(std::vector<std::optional<std::string>>& names) {
+  for (std::optional<std::string>& name : names) {
     if (!name) {
       nameOf_.push_back(-1);
       continue;
@@ -419,11 +408,11 @@ void TreeFunctionList::NameLines() {
     nameOf_.push_back(it->second);
   }
   listed_.resize(names_.size(), false);
+  functions_.reserve(names_.size());
 }
 
 void TreeFunctionList::Merge(const std::vector<Noted>& later) {
   for (const Noted& f : later) {
-    if (static_cast<size_t>(f.id) >= nameOf_.size()) NameLines();  // numbered since
     const int n = nameOf_[static_cast<size_t>(f.id)];
     if (n < 0 || listed_[static_cast<size_t>(n)]) continue;
     listed_[static_cast<size_t>(n)] = true;
@@ -432,9 +421,8 @@ void TreeFunctionList::Merge(const std::vector<Noted>& later) {
 }
 
 CallTreeRun::CallTreeRun(std::string recordFolder, CallTreeLimits limits)
-    : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord), textFunctions(records) {
+    : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord) {
   records.Preload();
-  textFunctions.NameLines();
   MakeNodes();
 }
 
@@ -443,15 +431,19 @@ const TreeNode& CallTreeRun::Node(int id) {
   return nodes_[static_cast<size_t>(id)];
 }
 
-// The nodes of the functions numbered since the last call, at once.
+// The nodes of the functions numbered since the last call and the names of
+// their lines, at once.
 void CallTreeRun::MakeNodes() {
   const size_t from = nodes_.size();
   nodes_.resize(records.IdCount());
-  ForEachRunInParallel(nodes_.size() - from, 64, [&](size_t k) {
+  std::vector<std::optional<std::string>> lineNames(nodes_.size() - from);
+  ForEachRunInParallel(lineNames.size(), 64, [&](size_t k) {
     const std::string& name = records.NameOf(static_cast<int>(from + k));
     nodes_[from + k] = MakeNode(name, records.Find(name));
+    lineNames[k] = TreeFunctionList::NameOfLine(nodes_[from + k].text);
     return true;
   });
+  textFunctions.NameLines(lineNames);
 }
 
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord) {

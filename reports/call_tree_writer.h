@@ -27,7 +27,9 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -214,20 +216,18 @@ class TreeFunctionList {
     int id;         // of the function drawn (CallRecordCache::Id)
     bool rootLine;  // as in Function
   };
-  // For the trees of `records`.
-  explicit TreeFunctionList(CallRecordCache& records) : records_(records) {}
+  // The name that a reading takes from a line of call_tree.txt past its
+  // indent; none from a "*IndentOver" line.
+  static std::optional<std::string> NameOfLine(std::string_view text);
+  // Takes the names of the lines of the next functions, by their numbers.
+  void NameLines(std::vector<std::optional<std::string>>& names);
   const std::vector<Function>& Functions() const { return functions_; }
-  // Finds the names that the lines of the functions numbered so far give,
-  // at once (Merge finds those of functions numbered since).
-  void NameLines();
   // Adds the functions of a root's tree drawn after the lines listed, in
   // the order noted, as a reading of its lines would.
   void Merge(const std::vector<Noted>& later);
 
  private:
-  CallRecordCache& records_;
-  // The name that the lines of each function give, found once for each
-  // function id: its number, -1 for none.
+  // The number of the name that the lines of each function give, -1 for none.
   std::vector<int> nameOf_;
   std::unordered_map<std::string, int> numbers_;
   std::vector<const std::string*> names_;  // the keys of numbers_ by number
