@@ -101,9 +101,9 @@ inline constexpr CallTreeLimits kCallTreeLimits{50000, 500000};
 // variable command's tree (the whole-program tree again, a run's share).
 inline CallTreeLimits g_callTreeLimits = kCallTreeLimits;
 
-// The shallowest depth of each function below a set of roots, down to the
-// depth limit, as a breadth-first walk of the records gives it.
-// Functions go by their numbers (CallRecordCache::Id).
+// The shallowest depth of each function (by its number, CallRecordCache::Id)
+// below a set of roots, down to the depth limit, as a breadth-first walk of
+// the records gives it.
 class ShallowestDepths {
  public:
   void Clear();
