@@ -105,40 +105,29 @@ void AppendPageIndent(std::string& out, int depth) {
   AppendCopies(out, PageIndents(), kTreeIndentGroup.size(), depth + 1);
 }
 
+TreeNode MakeNode(const std::string& name, const CallRecord* rec) {
+  TreeNode node;
+  node.rec = rec;
+  node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
+  node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
+                        "</A><BR>\n"
+                  : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
+  if (rec) {
+    for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
+    for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
+  }
+  return node;
+}
+
 struct TreeDrawer {
-  explicit TreeDrawer(RootTree& tree) : run(tree) {}
+  explicit TreeDrawer(RootTree& tree) : run(tree), noted(tree.run.records.IdCount()) {}
   RootTree& run;
-  // A function as this tree draws it, worked out at its first line: its
-  // lines past their indents (the same at every depth) and its callees.
-  struct Node {
-    const CallRecord* rec = nullptr;      // none: its lines say "[non]"
-    std::string text;                     // "--" N ["[non]"] "\n"
-    std::string page;                     // "--</font>" and the rest of its page line
-    std::vector<std::string> variables;   // its variable lines of call_tree_ram.txt
-    std::vector<Node*> callees;           // each found at its first line below this one
-    bool noted = false;                   // its text line went to the function list
-  };
-  std::unordered_map<std::string, Node> nodes;
+  std::vector<bool> noted;  // by function id: its text line went to the function list
   std::string line;  // the line being written (its buffer serves every line)
   // What g_callTreeTrace1 stands for as the drawing goes ("start" or the
   // call being drawn), set into it where the log takes it.
   const std::string* trace = &kTraceStart;
   static inline const std::string kTraceStart = "start";
-
-  Node& NodeOf(const std::string& name) {
-    if (auto it = nodes.find(name); it != nodes.end()) return it->second;
-    Node node;
-    const CallRecord* rec = node.rec = run.run.records.Find(name);
-    node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
-    node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
-                          "</A><BR>\n"
-                    : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";
-    if (rec) {
-      for (const std::string& v : rec->reads) node.variables.push_back(g_tabRunString + "R\t" + v + "\n");
-      for (const std::string& v : rec->writes) node.variables.push_back(g_tabRunString + "W\t" + v + "\n");
-    }
-    return nodes.emplace(name, std::move(node)).first->second;
-  }
 
   void Marker() {
     line = kTreeIndentOver + "\n";
@@ -147,14 +136,14 @@ struct TreeDrawer {
     run.budget.CountLine();
   }
 
-  void NodeLines(Node& node, int depth) {
+  void NodeLines(const TreeNode& node, int id, int depth) {
     line.clear();
     AppendTextIndent(line, depth);
     line += node.text;
     // Noted again, at any depth, the line would add nothing.
-    if (run.text.IsOpen() && !node.noted) {
-      run.textFunctions.Note(line, depth);
-      node.noted = true;
+    if (run.text.IsOpen() && !noted[static_cast<size_t>(id)]) {
+      run.textFunctions.push_back({id, depth == 0 && !MbContains(node.text, "\t|")});
+      noted[static_cast<size_t>(id)] = true;
     }
     WriteLine(run.text, line);
     WriteLine(run.ram, line);
@@ -166,27 +155,24 @@ struct TreeDrawer {
     run.page.Write(line);
   }
 
-  // `known` is the caller's note of the node of `name`, filled here.
-  void Draw(const std::string& name, Node*& known, int depth) {
+  void Draw(int id, int depth) {
     if (run.budget.Stopped()) return;
     try {
       trace = &kTraceStart;
-      if (!known) known = &NodeOf(name);
-      Node& node = *known;
+      const TreeNode& node = run.run.Node(id);
       const CallRecord* rec = node.rec;
       if (rec && (!rec->readable || !run.text.IsOpen() || !run.ram.IsOpen())) return;
-      NodeLines(node, depth);
-      if (!rec || !run.budget.Expand(name, depth)) return;
+      NodeLines(node, id, depth);
+      if (!rec || !run.budget.Expand(id, depth)) return;
       // The variable lines count against the budget as well.
       for (const std::string& v : node.variables) {
         run.ram.Write(v);
         run.budget.CountLine();
       }
-      node.callees.resize(rec->callees.size());
       for (size_t i = 0; i < rec->callees.size(); ++i) {
         trace = &rec->calls[i];
         if (depth + 1 > kMaxCallTreeDepth) return Marker();
-        Draw(rec->callees[i], node.callees[i], depth + 1);
+        Draw(rec->calleeIds[i], depth + 1);
       }
     } catch (...) {
       g_callTreeTrace1 = *trace;
@@ -200,11 +186,12 @@ struct TreeDrawer {
 
 CallRecordCache::CallRecordCache(std::string folder) : folder_(std::move(folder)) {
   DirScan scan;
-  bool more = scan.FindFile(JoinPath(folder_, "*.*"));
+  bool more = found_ = scan.FindFile(JoinPath(folder_, "*.*"));
   while (more) {
     more = scan.FindNextFile();
-    if (!scan.IsDots() && !scan.IsDirectory()) names_.insert(scan.GetFileName());
+    if (!scan.IsDots() && !scan.IsDirectory()) scanOrder_.push_back(scan.GetFileName());
   }
+  names_.insert(scanOrder_.begin(), scanOrder_.end());
 }
 
 namespace {
@@ -227,7 +214,9 @@ const CallRecord* CallRecordCache::Find(const std::string& name) {
   auto it = records_.find(name);
   if (it != records_.end()) return it->second.get();
   if (!names_.count(name)) return nullptr;
-  return (records_[name] = ReadRecord(JoinPath(folder_, name))).get();
+  CallRecord& record = *(records_[name] = ReadRecord(JoinPath(folder_, name)));
+  Number(record);
+  return &record;
 }
 
 void CallRecordCache::Preload() {
@@ -237,8 +226,22 @@ void CallRecordCache::Preload() {
     if (!records_.count(names[i])) read[i] = ReadRecord(JoinPath(folder_, names[i]));
     return true;
   });
-  for (size_t i = 0; i < names.size(); ++i)
-    if (read[i]) records_[names[i]] = std::move(read[i]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Id(names[i]);
+    if (read[i]) Number(*(records_[names[i]] = std::move(read[i])));
+  }
+}
+
+int CallRecordCache::Id(const std::string& name) {
+  if (auto it = ids_.find(name); it != ids_.end()) return it->second;  // a lookup only
+  auto it = ids_.emplace(name, static_cast<int>(byId_.size())).first;
+  byId_.push_back(&it->first);
+  return it->second;
+}
+
+void CallRecordCache::Number(CallRecord& record) {
+  record.calleeIds.reserve(record.callees.size());
+  for (const std::string& callee : record.callees) record.calleeIds.push_back(Id(callee));
 }
 
 CallTreeBudget CallTreeBudget::AheadOfRun() {
@@ -268,20 +271,16 @@ void CallTreeBudget::Adopt(const CallTreeBudget& ahead) {
   rootLines_ = ahead.rootLines_;
   runLines_ += ahead.rootLines_;
   runLinesSeen_ = runLines_;
-  rootsToReach_.push_back(ahead.root_);
-  for (const auto& [name, at] : ahead.expandedAt_) {
-    if (at.rootNumber != ahead.rootNumber_) continue;
-    Expansions& mark = ExpansionsOf(name);
-    mark.run = std::min(mark.run, at.root);
-  }
+  rootsToReach_.push_back(records_.Id(ahead.root_));
+  for (const Expansion& e : ahead.rootExpansions_) Lower(runMarks_, e.id, e.depth);
 }
 
 void CallTreeBudget::BeginRoot(const std::string& root) {
   root_ = root;
   rootLines_ = 0;
-  ++rootNumber_;
+  rootExpansions_.clear();
   rootDepths_.Clear();
-  rootsToReach_.push_back(root);
+  rootsToReach_.push_back(records_.Id(root));
   compact_ = runCompact_;
 }
 
@@ -311,85 +310,140 @@ void CallTreeBudget::CountLine() {
     AppendAnalyzeLogEntry(root_, static_cast<int>(runLines_), kTreeCompactLabel, kTreeCompactRun);
   } else if (!compact_ && rootLines_ >= limits_.linesPerRoot) {
     compact_ = true;
+    rootMarks_.clear();
+    for (const Expansion& e : rootExpansions_) Lower(rootMarks_, e.id, e.depth);
     AppendAnalyzeLogEntry(root_, static_cast<int>(rootLines_), kTreeCompactLabel, kTreeCompactRoot);
   }
 }
 
-bool CallTreeBudget::Expand(const std::string& name, int depth) {
-  Expansions& at = ExpansionsOf(name);
-  const int before = runCompact_ ? at.run : at.root;
-  if (compact_ && before != kNotExpanded && (before <= depth || Shallowest(name) != depth)) return false;
-  at.root = std::min(at.root, depth);
-  at.run = std::min(at.run, depth);
+bool CallTreeBudget::Expand(int id, int depth) {
+  // The root's marks are kept while its own share alone makes it compact.
+  const bool rootCompact = compact_ && !runCompact_;
+  if (compact_) {
+    const int before = MarkOf(rootCompact ? rootMarks_ : runMarks_, id);
+    if (before != kNotExpanded && (before <= depth || Shallowest(id) != depth)) return false;
+  }
+  rootExpansions_.push_back({id, depth});
+  if (rootCompact) Lower(rootMarks_, id, depth);
+  if (!shared_) Lower(runMarks_, id, depth);  // a root drawn ahead hands them over at its commit
   return true;
 }
 
-CallTreeBudget::Expansions& CallTreeBudget::ExpansionsOf(const std::string& name) {
-  Expansions& at = expandedAt_.try_emplace(name, Expansions{kNotExpanded, kNotExpanded, rootNumber_}).first->second;
-  if (at.rootNumber != rootNumber_) at = {kNotExpanded, at.run, rootNumber_};  // from an earlier root's tree
-  return at;
+int CallTreeBudget::MarkOf(const Marks& marks, int id) {
+  return static_cast<size_t>(id) < marks.size() ? marks[static_cast<size_t>(id)] : kNotExpanded;
 }
 
-int CallTreeBudget::Shallowest(const std::string& name) {
+void CallTreeBudget::Lower(Marks& marks, int id, int depth) {
+  const size_t at = static_cast<size_t>(id);
+  if (at >= marks.size()) marks.resize(at + 1, kNotExpanded);
+  marks[at] = std::min(marks[at], depth);
+}
+
+int CallTreeBudget::Shallowest(int id) {
   if (!runCompact_) {
-    if (rootDepths_.Empty()) rootDepths_.Reach({root_}, records_);
-    return rootDepths_.Of(name);
+    if (rootDepths_.Empty()) rootDepths_.Reach({records_.Id(root_)}, records_);
+    return rootDepths_.Of(id);
   }
   if (runDepths_.Empty() && runRoots_ == RunRoots::kEveryRecord)
     for (const std::string& f : records_.Names())
-      if (records_.Find(f)->root) rootsToReach_.push_back(f);
+      if (records_.Find(f)->root) rootsToReach_.push_back(records_.Id(f));
   if (!rootsToReach_.empty()) runDepths_.Reach(rootsToReach_, records_);
   rootsToReach_.clear();
-  return runDepths_.Of(name);
+  return runDepths_.Of(id);
 }
 
-void ShallowestDepths::Reach(const std::vector<std::string>& roots, CallRecordCache& records) {
-  std::vector<std::string> level;
-  for (const std::string& root : roots)
+void ShallowestDepths::Clear() {
+  for (int id : reached_) depths_[static_cast<size_t>(id)] = -1;
+  reached_.clear();
+}
+
+void ShallowestDepths::Reach(const std::vector<int>& roots, CallRecordCache& records) {
+  std::vector<int> level;
+  for (int root : roots)
     if (Lower(root, 0)) level.push_back(root);
   for (int depth = 1; depth <= kMaxCallTreeDepth && !level.empty(); ++depth) {
-    std::vector<std::string> next;
-    for (const std::string& f : level) {
-      const CallRecord* rec = records.Find(f);
+    std::vector<int> next;
+    for (int f : level) {
+      const CallRecord* rec = records.Find(records.NameOf(f));
       if (!rec) continue;
-      for (const std::string& c : rec->callees)
+      for (int c : rec->calleeIds)
         if (Lower(c, depth)) next.push_back(c);
     }
     level = std::move(next);
   }
 }
 
-bool ShallowestDepths::Lower(const std::string& name, int depth) {
-  auto [it, first] = depths_.try_emplace(name, depth);
-  if (first) return true;
-  if (it->second <= depth) return false;
-  it->second = depth;
+bool ShallowestDepths::Lower(int id, int depth) {
+  const size_t at = static_cast<size_t>(id);
+  if (at >= depths_.size()) depths_.resize(at + 1, -1);
+  int& known = depths_[at];
+  if (known == -1) reached_.push_back(id);
+  else if (known <= depth) return false;
+  known = depth;
   return true;
 }
 
-int ShallowestDepths::Of(const std::string& name) const {
-  auto it = depths_.find(name);
-  return it == depths_.end() ? -1 : it->second;
+int ShallowestDepths::Of(int id) const {
+  return static_cast<size_t>(id) < depths_.size() ? depths_[static_cast<size_t>(id)] : -1;
 }
 
-void TreeFunctionList::Merge(const TreeFunctionList& later) {
-  for (const Function& f : later.functions_)
-    if (listed_.insert(f.name).second) functions_.push_back(f);
-}
-
-void TreeFunctionList::Note(const std::string& line, int depth) {
-  // Past its "\t|" groups the line gives the name.
-  const std::string_view rest = std::string_view(line).substr(2 * static_cast<size_t>(depth));
-  std::string_view body = rest;
-  if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
-  if (MbContains(body, kTreeIndentOver)) return;
+std::optional<std::string> TreeFunctionList::NameOfLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (MbContains(text, kTreeIndentOver)) return std::nullopt;
   // A piece found nowhere in the bytes leaves the name as it is.
   auto removeAll = [](std::string s, std::string_view piece) {
     return s.find(piece) == std::string::npos ? s : MbRemoveAll(s, piece);
   };
-  std::string name = removeAll(removeAll(removeAll(removeAll(std::string(body), "\t"), "|"), kTreeNoRecord), "--");
-  if (!listed_.insert(name).second) return;
-  functions_.push_back({std::move(name), depth == 0 && !MbContains(rest, "\t|")});
+  return removeAll(removeAll(removeAll(removeAll(std::string(text), "\t"), "|"), kTreeNoRecord), "--");
+}
+
+void TreeFunctionList::NameLines(std::vector<std::optional<std::string>>& names) {
+  for (std::optional<std::string>& name : names) {
+    if (!name) {
+      nameOf_.push_back(-1);
+      continue;
+    }
+    auto [it, added] = numbers_.try_emplace(std::move(*name), static_cast<int>(names_.size()));
+    if (added) names_.push_back(&it->first);
+    nameOf_.push_back(it->second);
+  }
+  listed_.resize(names_.size(), false);
+  functions_.reserve(names_.size());
+}
+
+void TreeFunctionList::Merge(const std::vector<Noted>& later) {
+  for (const Noted& f : later) {
+    const int n = nameOf_[static_cast<size_t>(f.id)];
+    if (n < 0 || listed_[static_cast<size_t>(n)]) continue;
+    listed_[static_cast<size_t>(n)] = true;
+    functions_.push_back({*names_[static_cast<size_t>(n)], f.rootLine});
+  }
+}
+
+CallTreeRun::CallTreeRun(std::string recordFolder, CallTreeLimits limits)
+    : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord) {
+  records.Preload();
+  MakeNodes();
+}
+
+const TreeNode& CallTreeRun::Node(int id) {
+  if (static_cast<size_t>(id) >= nodes_.size()) MakeNodes();  // numbered since
+  return nodes_[static_cast<size_t>(id)];
+}
+
+// The nodes of the functions numbered since the last call and the names of
+// their lines, at once.
+void CallTreeRun::MakeNodes() {
+  const size_t from = nodes_.size();
+  nodes_.resize(records.IdCount());
+  std::vector<std::optional<std::string>> lineNames(nodes_.size() - from);
+  ForEachRunInParallel(lineNames.size(), 64, [&](size_t k) {
+    const std::string& name = records.NameOf(static_cast<int>(from + k));
+    nodes_[from + k] = MakeNode(name, records.Find(name));
+    lineNames[k] = TreeFunctionList::NameOfLine(nodes_[from + k].text);
+    return true;
+  });
+  textFunctions.NameLines(lineNames);
 }
 
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord) {
@@ -416,8 +470,8 @@ void WriteCallTree(std::string name, RootTree& tree) {
     tree.text.Close();
   g_callTreeTrace1 = TreeDrawer::kTraceStart;
   g_callTreeTrace2 = TreeDrawer::kTraceStart;
-  TreeDrawer::Node* root = nullptr;
-  TreeDrawer(tree).Draw(name, root, g_callTreeDepth);
+  const int id = tree.run.records.Id(name);
+  TreeDrawer(tree).Draw(id, g_callTreeDepth);
   tree.budget.EndRoot();
   tree.text.Close();
   tree.ram.Close();

@@ -27,7 +27,9 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,6 +48,7 @@ struct CallRecord {
   std::vector<std::string> writes;  // entries of "[書込み変数]"
   std::vector<std::string> calls;   // entries of "[コール関数]" up to its end
   std::vector<std::string> callees; // the callee name of each call entry
+  std::vector<int> calleeIds;       // the number of each callee (CallRecordCache::Id)
   bool hasAccessSection = false;    // "[変数アクセス情報]" found
   std::vector<std::string> accesses;
   bool accessesEndAtFileEnd = false;  // the access entries ran to the end of the file
@@ -60,14 +63,31 @@ class CallRecordCache {
   // Nullptr when the folder holds no record of that name. Once Preload has
   // read every record, any thread may look them up at once.
   const CallRecord* Find(const std::string& name);
-  // Reads every record, on the work threads.
+  // Reads every record, on the work threads, and numbers their names and
+  // callees.
   void Preload();
   const std::unordered_set<std::string>& Names() const { return names_; }
+  // The names in the order of the folder's scan, and whether the scan found
+  // any entry at all.
+  const std::vector<std::string>& ScanOrder() const { return scanOrder_; }
+  bool Found() const { return found_; }
+  // The number of a function name, from 0 on, given at its first use: a
+  // record's callees are numbered as it is read. So once Preload has run,
+  // every name that a tree of these records draws has its number, and any
+  // thread may look them up at once.
+  int Id(const std::string& name);
+  const std::string& NameOf(int id) const { return *byId_[static_cast<size_t>(id)]; }
+  size_t IdCount() const { return byId_.size(); }
 
  private:
+  void Number(CallRecord& record);
   std::string folder_;
   std::unordered_set<std::string> names_;
+  std::vector<std::string> scanOrder_;
+  bool found_ = false;
   std::unordered_map<std::string, std::unique_ptr<CallRecord>> records_;
+  std::unordered_map<std::string, int> ids_;
+  std::vector<const std::string*> byId_;  // the keys of ids_
 };
 
 struct CallTreeLimits {
@@ -81,20 +101,22 @@ inline constexpr CallTreeLimits kCallTreeLimits{50000, 500000};
 // variable command's tree (the whole-program tree again, a run's share).
 inline CallTreeLimits g_callTreeLimits = kCallTreeLimits;
 
-// The shallowest depth of each function below a set of roots, down to the
-// depth limit, as a breadth-first walk of the records gives it.
+// The shallowest depth of each function (by its number, CallRecordCache::Id)
+// below a set of roots, down to the depth limit, as a breadth-first walk of
+// the records gives it.
 class ShallowestDepths {
  public:
-  void Clear() { depths_.clear(); }
-  bool Empty() const { return depths_.empty(); }
+  void Clear();
+  bool Empty() const { return reached_.empty(); }
   // Adds roots: the depths below them that are shallower than those known.
-  void Reach(const std::vector<std::string>& roots, CallRecordCache& records);
-  // -1 when no root reaches `name` within the depth limit.
-  int Of(const std::string& name) const;
+  void Reach(const std::vector<int>& roots, CallRecordCache& records);
+  // -1 when no root reaches function `id` within the depth limit.
+  int Of(int id) const;
 
  private:
-  bool Lower(const std::string& name, int depth);
-  std::unordered_map<std::string, int> depths_;
+  bool Lower(int id, int depth);
+  std::vector<int> depths_;   // by function, -1 where none
+  std::vector<int> reached_;  // the functions with a depth
 };
 
 // The roots below which the compact form of a run takes a function's
@@ -130,15 +152,17 @@ class CallTreeBudget {
   void BeginRoot(const std::string& root);
   void EndRoot();
   void CountLine();
-  // True when `name`, drawn at `depth`, is to be expanded, its variable lines
-  // and callees drawn below its node line (and notes it).
-  bool Expand(const std::string& name, int depth);
+  // True when the function numbered `id` (CallRecordCache::Id), drawn at
+  // `depth`, is to be expanded, its variable lines and callees drawn below
+  // its node line (and notes it).
+  bool Expand(int id, int depth);
+  bool Expand(const std::string& name, int depth) { return Expand(records_.Id(name), depth); }
   bool Compact() const { return compact_; }
   long RootLines() const { return rootLines_; }
   long RunLines() const { return runLines_; }
 
  private:
-  int Shallowest(const std::string& name);
+  int Shallowest(int id);
 
   CallTreeLimits limits_;
   CallRecordCache& records_;
@@ -156,54 +180,90 @@ class CallTreeBudget {
   CallTreeBudget* shared_ = nullptr;  // of a budget drawn ahead: the run's
   long linesTaken_ = 0;               // of a budget drawn ahead: its part of shared_->linesAhead_
   bool stopped_ = false;
-  // Shallowest depth of each expansion so far, in the tree of the root
-  // numbered `rootNumber` and in the run; kNotExpanded where there was none.
-  struct Expansions {
-    int root, run;
-    unsigned rootNumber;
+  // The expansions of the root being drawn, in order; what a root drawn
+  // ahead hands to the run's budget at its commit.
+  struct Expansion {
+    int id, depth;
   };
+  std::vector<Expansion> rootExpansions_;
+  // Shallowest depth of each function's expansions by its number, in this
+  // root's tree (found once its own share is spent, when its compact form
+  // asks) and in the run (of every budget but one drawn ahead).
+  using Marks = std::vector<int>;
   static constexpr int kNotExpanded = std::numeric_limits<int>::max();
-  Expansions& ExpansionsOf(const std::string& name);
-  std::unordered_map<std::string, Expansions> expandedAt_;
-  unsigned rootNumber_ = 0;  // of the root being drawn
+  static int MarkOf(const Marks& marks, int id);
+  static void Lower(Marks& marks, int id, int depth);
+  Marks rootMarks_, runMarks_;
   ShallowestDepths rootDepths_;  // below this root, found when needed
   ShallowestDepths runDepths_;   // below the run's roots, found when needed
-  std::vector<std::string> rootsToReach_;  // roots not yet in runDepths_
+  std::vector<int> rootsToReach_;  // roots not yet in runDepths_
 };
 
 // The functions of call_tree.txt in the order of their first lines there, as
 // a reading of the finished file gives them: the name is the line without its
 // TABs and "|", then without "[non]" and "--"; "*IndentOver" lines are left
-// out. Noted while the lines are written, so the file is not read back.
+// out. Noted while the lines are written, so the file is not read back: a
+// root's tree notes the first line of each function it draws, and the list
+// takes them in at the root's commit.
 class TreeFunctionList {
  public:
   struct Function {
     std::string name;
     bool rootLine;  // its first line holds no TAB followed by "|"
   };
-  // A line of call_tree.txt as written: `depth` times "\t|", then the rest.
-  void Note(const std::string& line, int depth);
+  // The first line of a function in one root's tree.
+  struct Noted {
+    int id;         // of the function drawn (CallRecordCache::Id)
+    bool rootLine;  // as in Function
+  };
+  // The name that a reading takes from a line of call_tree.txt past its
+  // indent; none from a "*IndentOver" line.
+  static std::optional<std::string> NameOfLine(std::string_view text);
+  // Takes the names of the lines of the next functions, by their numbers.
+  void NameLines(std::vector<std::optional<std::string>>& names);
   const std::vector<Function>& Functions() const { return functions_; }
-  // Adds the functions of a list noted after this one, as if noted here.
-  void Merge(const TreeFunctionList& later);
+  // Adds the functions of a root's tree drawn after the lines listed, in
+  // the order noted, as a reading of its lines would.
+  void Merge(const std::vector<Noted>& later);
 
  private:
+  // The number of the name that the lines of each function give, -1 for none.
+  std::vector<int> nameOf_;
+  std::unordered_map<std::string, int> numbers_;
+  std::vector<const std::string*> names_;  // the keys of numbers_ by number
+  std::vector<bool> listed_;               // by number
   std::vector<Function> functions_;
-  std::unordered_set<std::string> listed_;
 };
 
 // Line forms shared by the call-tree writers.
 std::string CallTreeTextLine(int depth, const std::string& name, bool hasRecord);
 std::string CallTreeIndent(int depth);  // depth + 1 groups "　　　|"
 
-// The whole-program tree of one report step: the record cache and the
-// budget last for all its roots.
-struct CallTreeRun {
-  explicit CallTreeRun(std::string recordFolder, CallTreeLimits limits = kCallTreeLimits)
-      : records(std::move(recordFolder)), budget(limits, records, RunRoots::kEveryRecord) {}
+// A function as the trees draw it: its lines past their indents, the same
+// at every depth and in every tree.
+struct TreeNode {
+  const CallRecord* rec = nullptr;     // none: its lines say "[non]"
+  std::string text;                    // "--" N ["[non]"] "\n"
+  std::string page;                    // "--</font>" and the rest of its page line
+  std::vector<std::string> variables;  // its variable lines of call_tree_ram.txt
+};
+
+// The whole-program tree of one report step: the record cache (preloaded),
+// the budget and the nodes last for all its roots.
+class CallTreeRun {
+ public:
+  explicit CallTreeRun(std::string recordFolder, CallTreeLimits limits = kCallTreeLimits);
   CallRecordCache records;
   CallTreeBudget budget;
   TreeFunctionList textFunctions;  // of the lines written to call_tree.txt
+  // The node of the function numbered `id` (CallRecordCache::Id). Those of
+  // the preloaded records are made at once, so that any thread may ask;
+  // a name numbered since gets its node at its first use (one thread).
+  const TreeNode& Node(int id);
+
+ private:
+  void MakeNodes();
+  std::vector<TreeNode> nodes_;
 };
 
 // One root's tree as it is drawn: the two text files are open while it is
@@ -214,7 +274,7 @@ struct RootTree {
   CallTreeRun& run;
   CallTreeBudget& budget;
   TextFile text, ram, page;
-  TreeFunctionList textFunctions;
+  std::vector<TreeFunctionList::Noted> textFunctions;
 };
 
 // Draws the tree of one root from depth g_callTreeDepth (0), appending to

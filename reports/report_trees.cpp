@@ -7,7 +7,6 @@
 
 #include "analysis/body_texts.h"
 #include "analysis/source_page.h"
-#include "platform/dir_scan.h"
 #include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/html_text.h"
@@ -231,20 +230,12 @@ StepResult WriteReportTrees() {
   ram.Close();
   html.Close();
 
-  const std::string folder = WorkPath("FunctionList4");
-  DirScan scan;
-  bool more = scan.FindFile(JoinPath(folder, "*.*"));
-  if (!more) {
+  CallTreeRun run(WorkPath("FunctionList4"), g_callTreeLimits);
+  if (!run.records.Found()) {
     Box(kMsgNoFunction);
     return StepResult::Stopped;
   }
-  std::vector<std::string> names;
-  while (more) {
-    more = scan.FindNextFile();
-    if (!scan.IsDots() && !scan.IsDirectory()) names.push_back(scan.GetFileName());
-  }
-  CallTreeRun run(folder, g_callTreeLimits);
-  run.records.Preload();
+  const std::vector<std::string>& names = run.records.ScanOrder();
   // What call_tree.html holds before the next root: the page's head until
   // the first root's page is made, then nothing.
   std::atomic<bool> headBefore{true};
@@ -294,7 +285,6 @@ StepResult WriteReportTrees() {
       },
       &g_abortRequested, /*ahead=*/1024);
   if (done < names.size()) return StepResult::Aborted;
-  scan.Close();
   return WriteAllVariablePages(run);
 }
 

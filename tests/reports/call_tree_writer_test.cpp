@@ -248,6 +248,22 @@ TEST_F(CallTreeWriterTest, AFunctionFirstDrawnAtTheDepthLimitIsExpandedHigherUp)
   EXPECT_EQ(Text().substr(Text().size() - 29), "*IndentOver\r\n" + Tree(1, "g") + Tree(2, "h"));
 }
 
+// The shallowest depths of a compact tree are those below its own root:
+// f stands at depth 1 below r1 but at 2 below r2.
+TEST_F(CallTreeWriterTest, EachCompactTreeTakesTheShallowestDepthsBelowItsOwnRoot) {
+  test::WriteRecord({"r1", {"g()", "f()"}});
+  test::WriteRecord({"g", {"f()"}});
+  test::WriteRecord({"r2", {"y()", "x()"}});
+  test::WriteRecord({"y", {"x()"}});
+  test::WriteRecord({"x", {"f()"}});
+  test::WriteRecord({"f", {"h()"}});
+  test::WriteRecord({"h", {}});
+  Draw({"r1", "r2"}, {1, 1000000});
+  EXPECT_EQ(Text(), Tree(0, "r1") + Tree(1, "g") + Tree(2, "f") + Tree(3, "h") + Tree(1, "f") + Tree(2, "h") +
+                        Tree(0, "r2") + Tree(1, "y") + Tree(2, "x") + Tree(3, "f") + Tree(4, "h") + Tree(1, "x") +
+                        Tree(2, "f") + Tree(3, "h"));
+}
+
 TEST_F(CallTreeWriterTest, ASpentRunBudgetMakesTheFollowingRootsCompact) {
   WriteLadder(14);
   test::WriteRecord({"second", {"f0()"}});
@@ -352,6 +368,47 @@ TEST_F(CallTreeWriterTest, RootsDrawnAheadStopWhereTheirLinesTogetherWouldSpendT
   EXPECT_FALSE(stops(40000));
 }
 
+// A root drawn ahead with a budget of its own and taken in at its commit
+// counts as drawn in order: once the run's share is spent, what its tree
+// expanded is expanded again only where a root reaches it higher up.
+TEST_F(CallTreeWriterTest, ARootDrawnAheadAndTakenInCountsAsDrawnInOrder) {
+  test::WriteRecord({"r1", {"a()"}});
+  test::WriteRecord({"r2", {"a()", "b()", "c()"}});
+  test::WriteRecord({"a", {"b()"}, {"x"}, {"y"}, {}, {{"r1", "r2"}}});
+  test::WriteRecord({"b", {}, {"z"}, {}, {}, {{"a", "r2", "c"}}});
+  test::WriteRecord({"c", {"b()"}, {}, {}, {}, {{"r2"}}});
+  const std::string tabs(15, '\t');
+  for (bool ahead : {false, true}) {
+    fs::remove_all("vcwk012345/HTML");
+    fs::create_directories(kDir);
+    fs::remove("AnalyzeLog.txt");
+    // r1 draws 6 lines (its variable lines too); r2's first spends the share.
+    CallTreeRun run("./vcwk012345/FunctionList4", {1000000, 7});
+    if (ahead) {
+      CallTreeBudget budget = run.budget.AheadOfRun();
+      RootTree tree(run, budget);
+      WriteCallTree("r1", tree);
+      ASSERT_TRUE(run.budget.CanAdopt(budget));
+      run.budget.Adopt(budget);
+      run.textFunctions.Merge(tree.textFunctions);
+    } else {
+      DrawRoot("r1", run);
+    }
+    DrawRoot("r2", run);
+    EXPECT_EQ(Text(), Tree(0, "r1") + Tree(1, "a") + Tree(2, "b") + Tree(0, "r2") + Tree(1, "a") + Tree(1, "b") +
+                          Tree(1, "c") + Tree(2, "b"))
+        << ahead;
+    EXPECT_EQ(Ram(), Tree(0, "r1") + Tree(1, "a") + tabs + "R\tx\r\n" + tabs + "W\ty\r\n" + Tree(2, "b") + tabs +
+                         "R\tz\r\n" + Tree(0, "r2") + Tree(1, "a") + Tree(1, "b") + tabs + "R\tz\r\n" + Tree(1, "c") +
+                         Tree(2, "b"))
+        << ahead;
+    std::vector<std::string> listed;
+    for (const TreeFunctionList::Function& f : run.textFunctions.Functions()) listed.push_back(f.name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"r1", "a", "b", "r2", "c"})) << ahead;
+    EXPECT_EQ(CountOf(test::ReadBytes("AnalyzeLog.txt"), "r2 : 7 : CALL TREE LIMIT : "), 1) << ahead;
+  }
+}
+
 // The indents of a line at any depth, past the deepest line of a tree too.
 TEST_F(CallTreeWriterTest, TheLineFormsAtAnyDepth) {
   const std::string group = Sj("　　　|");
@@ -372,8 +429,9 @@ TEST_F(CallTreeWriterTest, TheLineFormsAtAnyDepth) {
 // call_tree.txt, on generated programs whose names hold the pieces that the
 // reading removes or skips, and a "|" that is the trail byte of "−".
 TEST_F(CallTreeWriterTest, TheNotedFunctionsAreWhatAReadingOfTheTreeGives) {
-  const std::vector<std::string> pool = {"main", "a--b", "x|y", "n[non]", "m*IndentOver", "ア−",
-                                         "−", "p-", "-q", "f", "[non]", "r|", "|s", "t"};
+  // Some give the name of another: "a--b" and "ab", "x|y" and "xy", "n[non]" and "n".
+  const std::vector<std::string> pool = {"main", "a--b", "x|y", "n[non]", "m*IndentOver", "ア−", "−", "p-",
+                                         "-q", "f", "[non]", "r|", "|s", "t", "ab", "xy", "n"};
   for (unsigned seed = 1; seed <= 8; ++seed) {
     fs::remove_all("vcwk012345");
     fs::create_directories(kDir);
