@@ -120,7 +120,10 @@ class Pool {
     // core of the process) each time they grow.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    for (unsigned i = 0; i < WorkThreads(); ++i) threads_.emplace_back([this] { Loop(); });
+    // The thread that runs a loop takes its items too: one fewer here, so
+    // that as many threads work as WorkThreads() says (more than the cores
+    // only slows the runs).
+    for (unsigned i = 1; i < WorkThreads(); ++i) threads_.emplace_back([this] { Loop(); });
   }
 
   void Loop() {

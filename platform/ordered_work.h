@@ -33,8 +33,9 @@
 
 namespace vandrel {
 
-// The number of work threads: VANDREL_THREADS when set (1 runs everything on
-// the calling thread), else the processor's cores up to kMaxWorkThreads.
+// The number of work threads, the thread that runs a loop among them:
+// VANDREL_THREADS when set (1 runs everything on the calling thread), else
+// the processor's cores up to kMaxWorkThreads.
 unsigned WorkThreads();
 constexpr unsigned kMaxWorkThreads = 8;
 // For tests: a count in place of the environment's (0 goes back to it).
