@@ -37,13 +37,8 @@ void WriteSection(GatheredTextFile& file, const std::string& tag,
 }  // namespace
 
 void GatheredTextFile::WriteEscapedHtml(std::string_view text) {
-  for (char c : text) {
-    if (c == '&' || c == '<' || c == '>') {
-      Write(EscapeHtml(text));
-      return;
-    }
-  }
-  Write(text);
+  AppendEscapedHtml(gathered_, text);
+  if (gathered_.size() >= kGatherBytes) HandOn();
 }
 
 const std::vector<std::string> g_indentTable = BuildIndentTable();

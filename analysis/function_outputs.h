@@ -60,8 +60,7 @@ class GatheredTextFile {
     gathered_.append(text);
     if (gathered_.size() >= kGatherBytes) HandOn();
   }
-  // Writes EscapeHtml(text); a text without "&", "<" and ">" is written as
-  // it is, without the copy.
+  // Writes EscapeHtml(text), escaped straight into the gathered bytes.
   void WriteEscapedHtml(std::string_view text);
   void Close() {
     HandOn();

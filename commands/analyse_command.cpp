@@ -102,8 +102,6 @@ void RunWhileViewWaits(AnalyseView& view, const std::function<void()>& work) {
 // the run copied behind it (`staged`) is moved into place.
 bool CopyResults(const std::string& res, const std::vector<ResultCopy>& copies, StagedResult& staged,
                  AnalyseView& view) {
-  const std::string cur = CurrentDirectory();
-  const std::string work = JoinPath(cur, LastComponent(kWorkDir));
   const bool stagedRun = staged.TakeRun();
   // The copies go on at the same time; the failures are shown afterwards, in
   // the order of the rows.
@@ -117,7 +115,7 @@ bool CopyResults(const std::string& res, const std::vector<ResultCopy>& copies, 
   for (const ResultCopy& c : copies) {
     std::string dst = c.destination.empty() ? res : JoinPath(res, c.destination);
     if (c.createFirst) MakeDirectory(dst);
-    const std::string from = !c.fromWorkFolder ? JoinPath(cur, c.source) : c.source.empty() ? work : JoinPath(work, c.source);
+    const std::string from = CopySource(c);
     if (c.source == "index.html") frameSet = jobs.size();
     const ResultCopy* row = &c;
     auto plain = c.folder ? std::function<bool()>([from, dst] { return CopyFolderTo(from, dst, &g_abortRequested) == 1; })

@@ -50,6 +50,13 @@ std::vector<ResultCopy> ResultCopies(const std::string& sourceName) {
   };
 }
 
+std::string CopySource(const ResultCopy& c) {
+  const std::string cur = CurrentDirectory();
+  if (!c.fromWorkFolder) return JoinPath(cur, c.source);
+  const std::string work = JoinPath(cur, LastComponent(kWorkDir));
+  return c.source.empty() ? work : JoinPath(work, c.source);
+}
+
 std::string LandingBelow(const ResultCopy& c) {
   if (!c.folder) return c.destination;
   const std::string name = LastComponent(c.source.empty() ? kWorkDir : c.source);
@@ -78,8 +85,7 @@ bool StagedResult::TakeRun() { return work_store::TakeMirroredFiles(mirrored_) &
 
 bool StagedResult::Finish(const ResultCopy& c, const std::string& res, const std::atomic<int>* stop) const {
   if (path_.empty() || !c.fromWorkFolder) return false;
-  const std::string work = JoinPath(CurrentDirectory(), LastComponent(kWorkDir));
-  const std::string from = c.source.empty() ? work : JoinPath(work, c.source);
+  const std::string from = CopySource(c);
   const std::string staged = JoinPath(path_, LandingBelow(c));
   const std::string key = SourceKey(c);
   if (c.folder) {

@@ -50,6 +50,8 @@ class StagedResult {
   work_store::MirroredFiles mirrored_;
 };
 
+// The absolute path a row's copy is made from.
+std::string CopySource(const ResultCopy& copy);
 // Where a row's copy lands below the result folder.
 std::string LandingBelow(const ResultCopy& copy);
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <dirent.h>
 
@@ -226,12 +227,22 @@ bool ReadDisk(const std::string& key, std::string& bytes) {
   return true;
 }
 
+// A key's folder ("." for none) and its last name.
+std::pair<std::string_view, std::string_view> FolderAndName(std::string_view key) {
+  const size_t slash = key.rfind('/');
+  if (slash == std::string_view::npos) return {".", key};
+  return {key.substr(0, slash), key.substr(slash + 1)};
+}
+
+// True when the key lies below the folder key (not the folder itself).
+bool LiesBelow(std::string_view key, std::string_view folder) {
+  return key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0 && key[folder.size()] == '/';
+}
+
 // Whether the disk held the file before the tree kept it: the folder's names
 // are listed once, at its first file.
 bool OnDiskBefore(std::string_view key) {
-  const size_t slash = key.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? "." : key.substr(0, slash);
-  const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
+  const auto [folder, name] = FolderAndName(key);
   std::lock_guard<std::mutex> lock(S().namesMutex);
   auto it = S().diskNames.find(folder);
   if (it == S().diskNames.end()) {
@@ -247,9 +258,7 @@ bool OnDiskBefore(std::string_view key) {
 // A file or folder of the tree made or removed: the list of its folder
 // follows.
 void NoteExistence(std::string_view key, bool exists, unsigned char type) {
-  const size_t slash = key.rfind('/');
-  const std::string_view folder = slash == std::string_view::npos ? "." : key.substr(0, slash);
-  const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
+  const auto [folder, name] = FolderAndName(key);
   std::lock_guard<std::mutex> lock(S().namesMutex);
   ++S().listChanges;
   auto it = S().lists.find(folder);
@@ -459,7 +468,7 @@ std::vector<std::string> MirrorPaths(const std::string& key) {
   for (const Mirror& m : S().mirrors) {
     if (key == m.from)
       paths.push_back(m.to);
-    else if (key.size() > m.from.size() && key.compare(0, m.from.size(), m.from) == 0 && key[m.from.size()] == '/')
+    else if (LiesBelow(key, m.from))
       paths.push_back(m.to + key.substr(m.from.size()));
   }
   return paths;
@@ -907,9 +916,7 @@ std::optional<std::string> KeyOf(std::string_view osPath) {
   }
   std::string key;
   if (!Normalise(path, key)) return std::nullopt;
-  const std::string& root = S().root;
-  if (key.size() < root.size() || key.compare(0, root.size(), root) != 0) return std::nullopt;
-  if (key.size() > root.size() && key[root.size()] != '/') return std::nullopt;
+  if (key != S().root && !LiesBelow(key, S().root)) return std::nullopt;
   return key;
 }
 
@@ -1040,7 +1047,7 @@ bool CanCreate(const std::string& key) {
 void RemoveMirrors(const std::string& key) {
   std::error_code ec;
   for (const Mirror& m : S().mirrors) {
-    if (m.from.size() > key.size() && m.from.compare(0, key.size(), key) == 0 && m.from[key.size()] == '/')
+    if (LiesBelow(m.from, key))
       std::filesystem::remove_all(m.to, ec);  // the copy of a folder below it
   }
   for (const std::string& copy : MirrorPaths(key)) std::filesystem::remove_all(copy, ec);
@@ -1157,10 +1164,7 @@ void Forget(std::string_view osPath) {
   for (Shard& shard : S().shards) {
     std::lock_guard<std::mutex> lock(shard.mutex);
     for (auto it = shard.entries.begin(); it != shard.entries.end();) {
-      const std::string& k = it->first;
-      const bool below = k == *prefix || (k.size() > prefix->size() && k.compare(0, prefix->size(), *prefix) == 0 &&
-                                          k[prefix->size()] == '/');
-      if (below) {
+      if (it->first == *prefix || LiesBelow(it->first, *prefix)) {
         S().resident -= it->second.content.size() + TailSize(it->second);
         it = shard.entries.erase(it);
       } else {

@@ -17,11 +17,6 @@ CarriedString g_defOutputDir;
 
 namespace {
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return NameHash(text); }
-};
-
 // The index's entries outlive their table, as the next table (the next
 // source file's) holds most of them again: what one holds counts only while
 // `table` is the current table's number.
@@ -42,14 +37,14 @@ struct DefineIndex {
   unsigned long long table = 1;  // the current table's number
   unsigned long long version = 0;
   // The positions of the entries of each name.
-  std::unordered_map<std::string, Kept<std::vector<int>>, TextHash, std::equal_to<>> byName;
+  std::unordered_map<std::string, Kept<std::vector<int>>, NameHasher, std::equal_to<>> byName;
   // Every TAB-led piece of a value (TAB after the first byte) with the
   // positions of the values that hold it; rewritten values add their pieces,
   // stale positions are filtered on use.
   using Piece = Kept<std::vector<int>>;
   std::map<std::string, Piece, std::less<>> byPiece;
   // The same pieces found by their text (views of byPiece's keys).
-  std::unordered_map<std::string_view, Piece*, TextHash> pieceNamed;
+  std::unordered_map<std::string_view, Piece*, NameHasher> pieceNamed;
   // A name and value (joined by a NUL): how many entries hold them (an entry
   // that repeats one already there is met after it by every lookup and
   // changes no answer), and the pieces of the value once looked up.
@@ -58,7 +53,7 @@ struct DefineIndex {
     bool split = false;
     std::vector<Piece*> pieces;  // nodes of byPiece, which stay put
   };
-  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+  std::unordered_map<std::string, Entry, NameHasher, std::equal_to<>> entries;
   std::string entryKey;  // the key looked up last
 
   // What `kept` holds for the current table.

@@ -1,10 +1,9 @@
 #include "prepro/source_check.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "prepro/source_line.h"
 #include "prepro/texts.h"
 #include "reader/lexer.h"
@@ -41,22 +40,11 @@ struct Pairs {
 
 // Well-formed UTF-8 with at least one multi-byte character.
 bool IsUtf8Text(std::string_view t) {
-  auto eightAscii = [t](size_t i) {
-    uint64_t word;
-    std::memcpy(&word, t.data() + i, 8);
-    return (word & 0x8080808080808080ull) == 0;
-  };
   bool multi = false;
   for (size_t i = 0; i < t.size();) {
-    if (i + 8 <= t.size() && eightAscii(i)) {
-      i += 8;
-      continue;
-    }
+    i += AsciiPrefixLength(t.substr(i));  // single bytes, a word at a time
+    if (i == t.size()) break;
     const unsigned char c = static_cast<unsigned char>(t[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
     const size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
     if (n == 0 || (n == 2 && c < 0xC2) || i + n > t.size()) return false;
     for (size_t k = 1; k < n; ++k)

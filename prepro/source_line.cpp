@@ -1,7 +1,6 @@
 #include "prepro/source_line.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/cp932.h"
 #include "platform/dir_scan.h"
 #include "platform/os_path.h"
 #include "platform/work_store.h"
@@ -30,15 +30,9 @@ constexpr size_t kMaxSharedBytes = size_t{64} << 20;
 // the same stamp.
 constexpr long long kUnsettledNs = 2'000'000'000;
 
-// The Shift-JIS lead bytes: a token that begins with one shows a box when
-// its pair is broken.
-const std::array<bool, 256> kLeadBytes = [] {
-  std::array<bool, 256> lead{};
-  for (int c = 0; c < 256; ++c) lead[c] = IsShiftJisByteOfClass(2, static_cast<unsigned char>(c)) != 0;
-  return lead;
-}();
-
-bool IsLeadByte(char c) { return kLeadBytes[static_cast<unsigned char>(c)]; }
+// A token that begins with a Shift-JIS lead byte shows a box when its pair
+// is broken.
+bool IsLeadByteChar(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
 
 // Bits of a line: plain for PlainLines::kFirstToken, kEveryToken.
 constexpr uint8_t kPlainFirst = 1;
@@ -58,14 +52,14 @@ bool HoldsHashOrLeadByte(std::string_view text) {
     if ((((hashes - kOnes) & ~hashes) | word) & kHighBits) break;
   }
   return std::any_of(text.begin() + static_cast<long>(i), text.end(),
-                     [](char c) { return c == '#' || IsLeadByte(c); });
+                     [](char c) { return c == '#' || IsLeadByteChar(c); });
 }
 
 uint8_t LineBits(std::string_view line) {
   size_t first = 0;
   while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
   uint8_t bits = 0;
-  if (first == line.size() || (line[first] != '#' && !IsLeadByte(line[first]))) bits |= kPlainFirst;
+  if (first == line.size() || (line[first] != '#' && !IsLeadByteChar(line[first]))) bits |= kPlainFirst;
   if (!HoldsHashOrLeadByte(line.substr(first))) bits |= kPlainEvery;
   return bits;
 }

@@ -17,6 +17,11 @@ extern const std::string kNameSentinel;  // "@1END"
 // The hash of the name tables: names are short, so eight bytes are mixed at
 // a time.
 size_t NameHash(std::string_view name);
+// NameHash for hashed containers looked up by views.
+struct NameHasher {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return NameHash(name); }
+};
 
 class StringTable {
  public:
@@ -39,14 +44,10 @@ class StringTable {
   unsigned long long Version() const { return version_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return NameHash(s); }
-  };
   int Append(std::string_view name);
 
   std::vector<std::string> names_;
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;  // name -> first index
+  std::unordered_map<std::string, int, NameHasher, std::equal_to<>> index_;  // name -> first index
   unsigned long long version_ = 0;
 };
 

@@ -181,12 +181,8 @@ class PendingNames {
 struct ItemTypeNames {
   bool started = false;
   size_t sharedCount = 0;  // names shared when the item began
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return HashOf(s); }
-  };
   // Added, or taken as added by an earlier item.
-  std::unordered_set<std::string, Hash, std::equal_to<>> own;
+  std::unordered_set<std::string, NameHasher, std::equal_to<>> own;
   std::vector<const PendingNames::Node*> taken;  // taken as added by an earlier item
   LoopState* loop = nullptr;        // the item's loop
   PendingNames* pending = nullptr;  // what the loop's items added

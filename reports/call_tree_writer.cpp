@@ -108,7 +108,7 @@ void AppendPageIndent(std::string& out, int depth) {
 TreeNode MakeNode(const std::string& name, const CallRecord* rec) {
   TreeNode node;
   node.rec = rec;
-  node.text = "--" + name + (rec ? "" : kTreeNoRecord) + "\n";
+  node.text = CallTreeTextLine(0, name, rec != nullptr);
   node.page = rec ? "--</font><A href= ..\\" + SourcePageName(name) + " target='view'>" + EscapeHtml(name) +
                         "</A><BR>\n"
                   : "--</font><font size='2'>" + EscapeHtml(name) + kTreeNoRecord + "</font><BR>\n";

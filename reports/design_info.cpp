@@ -307,8 +307,4 @@ DeclaredNames::DeclaredNames(const std::vector<std::string>& declarations) {
 
 bool DeclaredNames::Has(std::string_view name) const { return names_.count(CutAtBracket(name)) != 0; }
 
-bool IsNameDeclared(const std::string& name, const std::vector<std::string>& declarations) {
-  return DeclaredNames(declarations).Has(name);
-}
-
 }  // namespace vandrel

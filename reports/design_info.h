@@ -65,7 +65,5 @@ class DeclaredNames {
  private:
   std::unordered_set<std::string_view> names_;
 };
-// True when one of the declaration lines declares the name.
-bool IsNameDeclared(const std::string& name, const std::vector<std::string>& declarations);
 
 }  // namespace vandrel

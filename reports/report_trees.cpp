@@ -1,12 +1,12 @@
 #include "reports/report_trees.h"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include "analysis/body_texts.h"
 #include "analysis/source_page.h"
+#include "platform/cp932.h"
 #include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/html_text.h"
@@ -102,8 +102,7 @@ void WriteVariablePages(const std::string& v, const std::vector<Hit>& hits, cons
 class EntryStarts {
  public:
   const std::vector<bool>& Of(std::string_view entry) {
-    if (!std::all_of(entry.begin(), entry.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return mixed_ = CharacterStarts(entry);
+    if (AsciiPrefixLength(entry) != entry.size()) return mixed_ = CharacterStarts(entry);
     if (plain_.size() < entry.size()) plain_.assign(entry.size(), true);
     return plain_;
   }

@@ -185,11 +185,11 @@ TEST(DesignInfo, StripBracketText) {
   for (const Case& c : cases) EXPECT_EQ(StripBracketText(c.in), c.out) << c.in;
 }
 
-TEST(DesignInfo, IsNameDeclared) {
-  std::vector<std::string> locals = {"int\tcount", "char buf[10]", "NONE", "struct\ttag\t*\tp"};
-  for (const char* yes : {"count", "buf", "buf[]", "buf[3].x", "p", "NONE"})
-    EXPECT_TRUE(IsNameDeclared(yes, locals)) << yes;
-  for (const char* no : {"coun", "tag", "int", "bu", "g_count"}) EXPECT_FALSE(IsNameDeclared(no, locals)) << no;
+TEST(DesignInfo, DeclaredNames) {
+  const std::vector<std::string> lines = {"int\tcount", "char buf[10]", "NONE", "struct\ttag\t*\tp"};
+  const DeclaredNames locals(lines);  // views into the lines
+  for (const char* yes : {"count", "buf", "buf[]", "buf[3].x", "p", "NONE"}) EXPECT_TRUE(locals.Has(yes)) << yes;
+  for (const char* no : {"coun", "tag", "int", "bu", "g_count"}) EXPECT_FALSE(locals.Has(no)) << no;
 }
 
 TEST(DesignInfo, TheFieldIndexAgreesWithTheSubstringTest) {
