@@ -825,7 +825,7 @@ void Begin(const std::string& root) {
   if (!Normalise(root, normal)) return;
   S().mirrors = std::move(mirrors);
   S().mirrorLost = false;
-  for (Shard& shard : S().shards) shard.entries.reserve(1024);  // grows without rehashing at first
+  for (Shard& shard : S().shards) shard.entries.reserve(8192);  // grows without rehashing at first
   S().root = normal;
   char buf[4096];
   S().cwd = ::getcwd(buf, sizeof buf) ? std::string(buf) + "/" : std::string();
