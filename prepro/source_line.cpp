@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -87,16 +86,37 @@ namespace {
 
 using StampKey = std::tuple<unsigned long long, unsigned long long, unsigned long long, long long>;
 
-struct SharedTexts {
+struct StampHash {
+  size_t operator()(const StampKey& k) const {
+    const auto [device, inode, size, modifiedNs] = k;
+    uint64_t h = device;
+    for (uint64_t v : {uint64_t{inode}, uint64_t{size}, static_cast<uint64_t>(modifiedNs)})
+      h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// Every include looks up a text and a path: the tables are split by key,
+// each part under a lock of its own, so that the work threads seldom wait.
+constexpr size_t kTextShards = 16;
+struct TextShard {
   std::mutex mutex;
+  std::unordered_map<StampKey, std::shared_ptr<const SourceText::Lines>, StampHash> texts;
+  std::unordered_map<std::string, bool> paths;          // include paths: found
+  std::unordered_map<std::string, bool> foldersInWork;  // their folders: below the work folder
+};
+
+struct SharedTexts {
+  std::mutex mutex;  // the scopes
   int scopes = 0;
   std::atomic<unsigned long long> number{0};  // of the scopes; 0 while none lives
   unsigned long long lastNumber = 0;
-  long long settledBeforeNs = 0;  // files changed since are read each time
-  size_t bytes = 0;
-  std::map<StampKey, std::shared_ptr<const SourceText::Lines>> texts;
-  std::unordered_map<std::string, bool> paths;          // include paths: found
-  std::unordered_map<std::string, bool> foldersInWork;  // their folders: below the work folder
+  std::atomic<long long> settledBeforeNs{0};  // files changed since are read each time
+  std::atomic<size_t> bytes{0};
+  TextShard shards[kTextShards];
+
+  TextShard& ShardOf(const StampKey& key) { return shards[StampHash{}(key) % kTextShards]; }
+  TextShard& ShardOf(const std::string& path) { return shards[std::hash<std::string>{}(path) % kTextShards]; }
 };
 
 SharedTexts& Shared() {
@@ -108,11 +128,8 @@ SharedTexts& Shared() {
 // for a file settled before they were, outside the kept tree (whose reads
 // are checked at an item's commit).
 bool Shareable(const std::string& path, const FileStamp& stamp) {
-  {
-    SharedTexts& shared = Shared();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (shared.scopes == 0 || stamp.modifiedNs >= shared.settledBeforeNs) return false;
-  }
+  SharedTexts& shared = Shared();
+  if (shared.number.load() == 0 || stamp.modifiedNs >= shared.settledBeforeNs.load()) return false;
   return !work_store::KeyOf(OsPath(path));
 }
 
@@ -122,31 +139,35 @@ SharedSourceTexts::SharedSourceTexts() {
   SharedTexts& shared = Shared();
   std::lock_guard<std::mutex> lock(shared.mutex);
   if (shared.scopes++ > 0) return;
-  shared.number = ++shared.lastNumber;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   shared.settledBeforeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - kUnsettledNs;
+  shared.number = ++shared.lastNumber;
 }
 
 SharedSourceTexts::~SharedSourceTexts() {
   SharedTexts& shared = Shared();
   std::lock_guard<std::mutex> lock(shared.mutex);
   if (--shared.scopes > 0) return;
-  shared.number = 0;
-  shared.texts.clear();
+  shared.number = 0;  // nothing is kept from now on (checked under each part's lock)
+  for (TextShard& part : shared.shards) {
+    std::lock_guard<std::mutex> partLock(part.mutex);
+    part.texts.clear();
+    part.paths.clear();
+    part.foldersInWork.clear();
+  }
   shared.bytes = 0;
-  shared.paths.clear();
-  shared.foldersInWork.clear();
 }
 
 unsigned long long SharedSourceTexts::Number() { return Shared().number.load(); }
 
 bool SourcePathFound(const std::string& path) {
   SharedTexts& shared = Shared();
+  TextShard& part = shared.ShardOf(path);
   bool keep;
   {
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    if (auto it = shared.paths.find(path); it != shared.paths.end()) return it->second;
-    keep = shared.scopes > 0;
+    std::lock_guard<std::mutex> lock(part.mutex);
+    if (auto it = part.paths.find(path); it != part.paths.end()) return it->second;
+    keep = shared.number.load() != 0;
   }
   const bool found = DirScan().FindFile(path);
   // A read of the kept tree is checked at an item's commit: it is made each
@@ -157,20 +178,22 @@ bool SourcePathFound(const std::string& path) {
   if (!found) {
     const std::string folder =
         StripTrailingSeparators(path.substr(0, path.size() - LastComponent(path).size()));
+    TextShard& folderPart = shared.ShardOf(folder);
     std::optional<bool> inWork;
     {
-      std::lock_guard<std::mutex> lock(shared.mutex);
-      if (auto it = shared.foldersInWork.find(folder); it != shared.foldersInWork.end()) inWork = it->second;
+      std::lock_guard<std::mutex> lock(folderPart.mutex);
+      if (auto it = folderPart.foldersInWork.find(folder); it != folderPart.foldersInWork.end())
+        inWork = it->second;
     }
     if (!inWork) {
       inWork = IsSameOrBelow(folder.empty() ? "." : folder, kWorkDir);
-      std::lock_guard<std::mutex> lock(shared.mutex);
-      if (shared.scopes > 0) shared.foldersInWork.emplace(folder, *inWork);
+      std::lock_guard<std::mutex> lock(folderPart.mutex);
+      if (shared.number.load() != 0) folderPart.foldersInWork.emplace(folder, *inWork);
     }
     if (*inWork) return found;
   }
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  if (shared.scopes > 0) shared.paths.emplace(path, found);
+  std::lock_guard<std::mutex> lock(part.mutex);
+  if (shared.number.load() != 0) part.paths.emplace(path, found);
   return found;
 }
 
@@ -180,11 +203,12 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   pos_ = 0;
   SharedTexts& shared = Shared();
   const StampKey key{stamp.device, stamp.inode, stamp.size, stamp.modifiedNs};
+  TextShard& part = shared.ShardOf(key);
   {
     // A text kept under the stamp was shareable; so is its file now.
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    auto it = shared.texts.find(key);
-    if (it != shared.texts.end()) {
+    std::lock_guard<std::mutex> lock(part.mutex);
+    auto it = part.texts.find(key);
+    if (it != part.texts.end()) {
       lines_ = it->second;
       return true;
     }
@@ -193,11 +217,12 @@ bool SourceText::Open(const std::string& path, const FileStamp& stamp) {
   if (!ReadTextFile(path, text)) return false;
   auto lines = std::make_shared<const Lines>(std::move(text));
   if (Shareable(path, stamp)) {
-    std::lock_guard<std::mutex> lock(shared.mutex);
+    std::lock_guard<std::mutex> lock(part.mutex);
     const size_t size = lines->text.size() + lines->ends.size() * (sizeof(size_t) + 1);
-    if (shared.scopes > 0 && shared.bytes + size <= kMaxSharedBytes &&
-        shared.texts.emplace(key, lines).second)
-      shared.bytes += size;
+    if (shared.number.load() != 0) {
+      const size_t before = shared.bytes.fetch_add(size);
+      if (before + size > kMaxSharedBytes || !part.texts.emplace(key, lines).second) shared.bytes -= size;
+    }
   }
   lines_ = std::move(lines);
   return true;
