@@ -79,6 +79,27 @@ TEST_F(SourceLineTest, IncludePathsNotFoundAreLookedForAgainOnlyInTheWorkFolder)
   }
 }
 
+// A walk's texts and include paths are forgotten when it ends: the next walk
+// reads the file again and looks for the path again.
+TEST_F(SourceLineTest, WhatAWalkKeptIsForgottenWhenItEnds) {
+  using namespace std::chrono_literals;
+  test::WriteBytes("t.h", "one\n");
+  fs::last_write_time("t.h", fs::file_time_type::clock::now() - 1h);
+  const fs::file_time_type written = fs::last_write_time("t.h");
+  {
+    SharedSourceTexts texts;
+    EXPECT_FALSE(SourcePathFound("src/e.h"));
+    EXPECT_EQ(Read("t.h"), "one\n");
+  }
+  fs::create_directories("src");
+  test::WriteBytes("src/e.h", "x\n");
+  test::WriteBytes("t.h", "two\n");  // the same size, the same file, the same time
+  fs::last_write_time("t.h", written);
+  SharedSourceTexts texts;
+  EXPECT_TRUE(SourcePathFound("src/e.h"));
+  EXPECT_EQ(Read("t.h"), "two\n");
+}
+
 // At most 1999 bytes a line, its "\n" kept where it fits.
 TEST_F(SourceLineTest, LinesComeAsFgetsGivesThem) {
   const std::string x1999(1999, 'x');
